@@ -1,0 +1,6 @@
+# Warnings are errors for every target of this project.
+add_library(veyra_warnings INTERFACE)
+target_compile_options(veyra_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Werror
+  -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+  -Wnull-dereference -Wimplicit-fallthrough -Wformat=2)
