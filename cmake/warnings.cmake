@@ -3,4 +3,7 @@ add_library(veyra_warnings INTERFACE)
 target_compile_options(veyra_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Werror
   -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
-  -Wnull-dereference -Wimplicit-fallthrough -Wformat=2)
+  -Wnull-dereference -Wimplicit-fallthrough -Wformat=2
+  # GCC 12 reports std::variant and std::optional members as maybe-uninitialized
+  # after inlining at -O2 (false positives in the standard headers).
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)

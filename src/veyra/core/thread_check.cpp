@@ -15,6 +15,10 @@ void set_main_thread() { main_id.store(std::this_thread::get_id(), std::memory_o
 
 bool on_main_thread() { return main_id.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
+void refuse_blocking_wait_on_main_thread() {
+  fatal::stop("a reply channel was waited on from the main thread, which alone could answer it");
+}
+
 #if !defined(NDEBUG) || defined(VEYRA_CHECK_THREADS)
 void assert_main_thread_impl(const char* where) {
   if (main_id.load(std::memory_order_acquire) == std::thread::id{}) return;  // no runtime yet

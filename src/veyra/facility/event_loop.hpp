@@ -5,6 +5,7 @@
 #include "veyra/facility/window_events.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,19 +42,28 @@ class LoopHandler {
   virtual void on_loop_event(LoopEvent event) = 0;
 };
 
+// Puts work on the loop's queue from any thread. Stays valid after the loop has
+// ended (and after the loop object is gone): posting then fails.
+class LoopProxy {
+ public:
+  virtual ~LoopProxy() = default;
+  // any thread. Always queues (never runs the task inline). Answers false and
+  // destroys the task when the loop has ended.
+  virtual bool post(Task task) = 0;
+};
+
 class EventLoop {
  public:
   virtual ~EventLoop() = default;
 
-  // main thread. Reports NewEvents(Init) first, then native events and runs
+  // main thread. Reports NewEvents(Init) first, then native events, and runs
   // posted tasks in the order they were posted, until exit() is called; then
   // drops every task still queued, reports LoopDestroyed and answers the exit
-  // status. After it returns, post() answers false.
+  // status. Once it has returned, every proxy's post() answers false.
   virtual int run(LoopHandler& handler) = 0;
 
-  // any thread. Always queues (never runs the task inline). Answers false and
-  // destroys the task when the loop has ended.
-  virtual bool post(Task task) = 0;
+  // any thread. A proxy into this loop's queue.
+  virtual std::shared_ptr<LoopProxy> proxy() = 0;
 
   // main thread. Ends the loop with `status` once the current event is handled.
   virtual void exit(int status) = 0;

@@ -40,6 +40,9 @@ class Facility {
   // The pointer position in physical pixels, or nothing when it cannot be read.
   virtual std::optional<PhysicalPosition<double>> cursor_position() = 0;
 
+  // main thread. Drops a native window; the toolkit then reports it destroyed.
+  virtual void destroy_window(NativeWindowId window) = 0;
+
   // main thread. Web data stores. The callbacks run later on the main thread.
   virtual void fetch_data_store_identifiers(std::move_only_function<void(std::vector<DataStoreId>)> done) = 0;
   // `done` receives true on success.

@@ -6,73 +6,100 @@
 
 namespace veyra::facility::memory {
 
+// Shared with every proxy, so that a proxy outlives the loop safely.
+struct MemoryEventLoop::Queue final : LoopProxy {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Task> tasks;
+  std::optional<int> exit_status;
+  bool started = false;
+  bool ended = false;
+  std::size_t turns = 0;
+
+  bool post(Task task) override {
+    {
+      std::lock_guard lock(mutex);
+      if (ended) return false;  // `task` is destroyed when this frame unwinds
+      tasks.push_back(std::move(task));
+    }
+    wake.notify_one();
+    return true;
+  }
+
+  void end() {
+    std::deque<Task> dropped;
+    {
+      std::lock_guard lock(mutex);
+      ended = true;
+      dropped.swap(tasks);
+    }
+    // Destroyed outside the lock: this breaks the reply channels of tasks that never ran.
+  }
+};
+
+MemoryEventLoop::MemoryEventLoop() : queue_(std::make_shared<Queue>()) {}
+
+MemoryEventLoop::~MemoryEventLoop() { queue_->end(); }
+
 int MemoryEventLoop::run(LoopHandler& handler) {
   VEYRA_ASSERT_MAIN_THREAD();
+  auto& q = *queue_;
   handler_ = &handler;
   bool first = false;
   {
-    std::lock_guard lock(mutex_);
-    first = !std::exchange(started_, true);
+    std::lock_guard lock(q.mutex);
+    first = !std::exchange(q.started, true);
   }
   handler.on_loop_event(NewEvents{first ? StartCause::Init : StartCause::WaitCancelled});
 
   for (;;) {
     Task task;
     {
-      std::unique_lock lock(mutex_);
-      if (!exit_status_ && queue_.empty()) {
+      std::unique_lock lock(q.mutex);
+      if (!q.exit_status && q.tasks.empty()) {
         if (return_when_idle_) {
           handler_ = nullptr;
           return kIdle;
         }
-        wake_.wait(lock, [&] { return exit_status_ || !queue_.empty(); });
+        q.wake.wait(lock, [&] { return q.exit_status || !q.tasks.empty(); });
       }
-      if (exit_status_) break;
-      task = std::move(queue_.front());
-      queue_.pop_front();
-      ++turns_;
+      if (q.exit_status) break;
+      task = std::move(q.tasks.front());
+      q.tasks.pop_front();
+      ++q.turns;
     }
     task();
-    task = nullptr;  // destroy captured state on the loop's thread, before the next turn
+    task = nullptr;  // captured state is destroyed on the loop's thread, before the next turn
     bool batch_done = false;
     {
-      std::lock_guard lock(mutex_);
-      batch_done = queue_.empty() && !exit_status_;
+      std::lock_guard lock(q.mutex);
+      batch_done = q.tasks.empty() && !q.exit_status;
     }
     if (batch_done) handler.on_loop_event(MainEventsCleared{});
   }
 
-  std::deque<Task> dropped;
+  q.end();
   int status = 0;
   {
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    dropped.swap(queue_);
-    status = *exit_status_;
+    std::lock_guard lock(q.mutex);
+    status = *q.exit_status;
   }
-  dropped.clear();  // breaks the reply channels of tasks that never ran
   handler.on_loop_event(LoopDestroyed{});
   handler_ = nullptr;
   return status;
 }
 
-bool MemoryEventLoop::post(Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    if (ended_) return false;  // `task` is destroyed when this frame unwinds
-    queue_.push_back(std::move(task));
-  }
-  wake_.notify_one();
-  return true;
-}
+std::shared_ptr<LoopProxy> MemoryEventLoop::proxy() { return queue_; }
+
+bool MemoryEventLoop::post(Task task) { return queue_->post(std::move(task)); }
 
 void MemoryEventLoop::exit(int status) {
   VEYRA_ASSERT_MAIN_THREAD();
   {
-    std::lock_guard lock(mutex_);
-    if (!exit_status_) exit_status_ = status;
+    std::lock_guard lock(queue_->mutex);
+    if (!queue_->exit_status) queue_->exit_status = status;
   }
-  wake_.notify_one();
+  queue_->wake.notify_one();
 }
 
 void MemoryEventLoop::report(LoopEvent event) {
@@ -81,13 +108,22 @@ void MemoryEventLoop::report(LoopEvent event) {
 }
 
 bool MemoryEventLoop::ended() const {
-  std::lock_guard lock(mutex_);
-  return ended_;
+  std::lock_guard lock(queue_->mutex);
+  return queue_->ended;
 }
 
 std::size_t MemoryEventLoop::turns() const {
-  std::lock_guard lock(mutex_);
-  return turns_;
+  std::lock_guard lock(queue_->mutex);
+  return queue_->turns;
+}
+
+}  // namespace veyra::facility::memory
+
+namespace veyra::facility::memory {
+
+std::size_t MemoryEventLoop::pending() const {
+  std::lock_guard lock(queue_->mutex);
+  return queue_->tasks.size();
 }
 
 }  // namespace veyra::facility::memory

@@ -1,11 +1,12 @@
 #pragma once
-// The in-memory event loop: a plain queue on the thread that runs it. Tests post
-// work from any thread, or script the user's side before the loop runs.
+// The in-memory event loop: a plain queue served on the thread that runs it.
+// Tests post work from any thread, or script the user's side before it runs.
 
 #include "veyra/facility/event_loop.hpp"
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -13,12 +14,18 @@ namespace veyra::facility::memory {
 
 class MemoryEventLoop final : public EventLoop {
  public:
+  MemoryEventLoop();
+  ~MemoryEventLoop() override;
+
   int run(LoopHandler& handler) override;
-  bool post(Task task) override;
+  std::shared_ptr<LoopProxy> proxy() override;
   void exit(int status) override;
 
-  // main thread, from inside a task or handler. Reports a native event to the
-  // handler of the running loop, as the toolkit would.
+  // any thread. Same as posting through a proxy.
+  bool post(Task task);
+
+  // main thread, from inside a task. Reports a native event to the running loop's
+  // handler, as the toolkit would.
   void report(LoopEvent event);
 
   // When set, run() also returns (with kIdle) as soon as the queue is empty,
@@ -29,18 +36,14 @@ class MemoryEventLoop final : public EventLoop {
 
   // any thread.
   bool ended() const;
-  // Number of tasks the loop has run so far.
+  // Number of tasks the loop has run so far, and the number still queued.
   std::size_t turns() const;
+  std::size_t pending() const;
 
  private:
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Task> queue_;
-  std::optional<int> exit_status_;
-  bool started_ = false;
-  bool ended_ = false;
+  struct Queue;
+  std::shared_ptr<Queue> queue_;
   bool return_when_idle_ = false;
-  std::size_t turns_ = 0;
   LoopHandler* handler_ = nullptr;
 };
 

@@ -1,0 +1,46 @@
+#include "veyra/runtime/runtime_handle.hpp"
+
+namespace veyra::runtime {
+
+std::expected<void, Error> NativeRuntimeHandle::run_on_main_thread(std::move_only_function<void()> task) const {
+  return context_.send_user_message(message::Task{std::move(task)});
+}
+
+std::expected<void, Error> NativeRuntimeHandle::set_dock_visibility(bool visible) const {
+  return context_.send_user_message(message::SetDockVisibility{visible});
+}
+
+std::expected<void, Error> NativeRuntimeHandle::show() const {
+  return context_.send_user_message(message::Application{application_message::Show{}});
+}
+
+std::expected<void, Error> NativeRuntimeHandle::hide() const {
+  return context_.send_user_message(message::Application{application_message::Hide{}});
+}
+
+std::expected<void, Error> NativeRuntimeHandle::set_theme(std::optional<facility::NativeTheme> theme) const {
+  return context_.send_user_message(message::EventLoopWindowTarget{loop_target_message::SetTheme{theme}});
+}
+
+std::expected<PhysicalPosition<double>, Error> NativeRuntimeHandle::cursor_position() const {
+  using Answer = std::expected<PhysicalPosition<double>, Error>;
+  auto answer = context_.request<Answer>([](ReplySender<Answer> reply) {
+    return message::EventLoopWindowTarget{loop_target_message::CursorPosition{std::move(reply)}};
+  });
+  if (!answer) return std::unexpected(Error(ErrorKind::FailedToGetCursorPosition));
+  return std::move(*answer);
+}
+
+std::expected<void, Error> NativeRuntimeHandle::fetch_data_store_identifiers(
+    std::move_only_function<void(std::vector<facility::DataStoreId>)> done) const {
+  return context_.send_user_message(
+      message::Application{application_message::FetchDataStoreIdentifiers{std::move(done)}});
+}
+
+std::expected<void, Error> NativeRuntimeHandle::remove_data_store(
+    const facility::DataStoreId& id, std::move_only_function<void(std::expected<void, Error>)> done) const {
+  return context_.send_user_message(
+      message::Application{application_message::RemoveDataStore{id, std::move(done)}});
+}
+
+}  // namespace veyra::runtime

@@ -1,0 +1,22 @@
+#pragma once
+// What happens to a window on the main thread when its native events arrive or
+// it is asked to close or be destroyed.
+
+#include "veyra/facility/window_events.hpp"
+#include "veyra/runtime/ids.hpp"
+
+namespace veyra::runtime {
+
+class MainThreadContext;
+
+// main thread. Translates one native window event and delivers it.
+void handle_native_window_event(MainThreadContext& context, const facility::NativeWindowEvent& event);
+
+// main thread. Asks the listeners and the run callback whether the window may
+// close; unless one of them keeps it open, drops its native object.
+void close_request_handshake(MainThreadContext& context, WindowId id);
+
+// main thread. Drops the window's native object without asking anyone.
+void destroy_window(MainThreadContext& context, WindowId id);
+
+}  // namespace veyra::runtime
