@@ -72,7 +72,7 @@ std::string ConfigError::message() const {
   return text;
 }
 
-ConfigError&& ConfigError::within(std::string_view key) && {
+ConfigError ConfigError::within(std::string_view key) && {
   if (field.empty()) {
     field = key;
   } else {

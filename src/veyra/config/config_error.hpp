@@ -64,7 +64,7 @@ struct ConfigError {
   std::string message() const;
 
   // Adds `key` in front of the field path (used while unwinding nested reads).
-  ConfigError&& within(std::string_view key) &&;
+  ConfigError within(std::string_view key) &&;
 
   friend bool operator==(const ConfigError&, const ConfigError&) = default;
 };
