@@ -11,8 +11,8 @@
 namespace veyra::config {
 
 struct AbsoluteUrl {
-  std::string scheme;  // lower case, without the ":"
-  std::string href;    // the serialised URL
+  std::string scheme{};  // lower case, without the ":"
+  std::string href{};  // the serialised URL
 
   friend bool operator==(const AbsoluteUrl&, const AbsoluteUrl&) = default;
 };

@@ -17,38 +17,38 @@ enum class BundleType : std::uint8_t { Deb, Rpm, AppImage, Msi, Nsis, App, Dmg }
 std::string_view to_text(BundleType type);
 
 struct DmgConfig {
-  std::optional<std::string> background;
-  std::optional<std::string> window_position;
-  std::optional<std::string> window_size;
+  std::optional<std::string> background{};
+  std::optional<std::string> window_position{};
+  std::optional<std::string> window_size{};
   friend bool operator==(const DmgConfig&, const DmgConfig&) = default;
 };
 
 struct MacConfig {
-  std::vector<std::string> frameworks;
+  std::vector<std::string> frameworks{};
   std::optional<std::string> minimum_system_version = "10.13";
-  std::optional<std::string> signing_identity;
-  std::optional<std::string> provider_short_name;
-  std::optional<std::string> entitlements;
+  std::optional<std::string> signing_identity{};
+  std::optional<std::string> provider_short_name{};
+  std::optional<std::string> entitlements{};
   bool hardened_runtime = true;
-  DmgConfig dmg;
+  DmgConfig dmg{};
   friend bool operator==(const MacConfig&, const MacConfig&) = default;
 };
 
 struct IosConfig {
-  std::optional<std::string> development_team;
+  std::optional<std::string> development_team{};
   std::string minimum_system_version = "13.0";
   friend bool operator==(const IosConfig&, const IosConfig&) = default;
 };
 
 struct DebConfig {
-  std::vector<std::string> depends;
-  std::optional<std::string> section;
-  std::optional<std::string> priority;
+  std::vector<std::string> depends{};
+  std::optional<std::string> section{};
+  std::optional<std::string> priority{};
   friend bool operator==(const DebConfig&, const DebConfig&) = default;
 };
 
 struct RpmConfig {
-  std::vector<std::string> depends;
+  std::vector<std::string> depends{};
   std::string release = "1";
   std::uint32_t epoch = 0;
   friend bool operator==(const RpmConfig&, const RpmConfig&) = default;
@@ -60,24 +60,24 @@ struct AppImageConfig {
 };
 
 struct LinuxConfig {
-  AppImageConfig appimage;
-  DebConfig deb;
-  RpmConfig rpm;
+  AppImageConfig appimage{};
+  DebConfig deb{};
+  RpmConfig rpm{};
   friend bool operator==(const LinuxConfig&, const LinuxConfig&) = default;
 };
 
 struct BundleConfig {
   bool active = false;
-  std::optional<std::string> publisher;
-  std::optional<std::string> homepage;
-  std::vector<std::string> icon;
-  std::optional<std::string> copyright;
-  std::optional<std::string> category;
-  std::optional<std::string> short_description;
-  std::optional<std::string> long_description;
-  MacConfig macos;
-  IosConfig ios;
-  LinuxConfig linux_packages;
+  std::optional<std::string> publisher{};
+  std::optional<std::string> homepage{};
+  std::vector<std::string> icon{};
+  std::optional<std::string> copyright{};
+  std::optional<std::string> category{};
+  std::optional<std::string> short_description{};
+  std::optional<std::string> long_description{};
+  MacConfig macos{};
+  IosConfig ios{};
+  LinuxConfig linux_packages{};
 
   friend bool operator==(const BundleConfig&, const BundleConfig&) = default;
 };

@@ -19,15 +19,15 @@ namespace veyra::config {
 using PluginConfigs = std::map<std::string, boost::json::value, std::less<>>;
 
 struct Config {
-  std::optional<std::string> product_name;
-  std::optional<std::string> version;
-  std::string identifier;  // reverse-domain bundle identifier
-  AppConfig app;
-  BuildConfig build;
-  BundleConfig bundle;
-  PluginConfigs plugins;
-  std::optional<std::string> schema;            // the schema reference of the configuration
-  std::optional<std::string> main_binary_name;  // the executable's name, when it differs
+  std::optional<std::string> product_name{};
+  std::optional<std::string> version{};
+  std::string identifier{};  // reverse-domain bundle identifier
+  AppConfig app{};
+  BuildConfig build{};
+  BundleConfig bundle{};
+  PluginConfigs plugins{};
+  std::optional<std::string> schema{};          // the schema reference of the configuration
+  std::optional<std::string> main_binary_name{};  // the executable's name, when it differs
 
   friend bool operator==(const Config&, const Config&) = default;
 };

@@ -54,11 +54,11 @@ inline constexpr ConfigErrorKind kAllConfigErrorKinds[] = {
 
 struct ConfigError {
   ConfigErrorKind kind{};
-  std::string subject;
-  std::string detail;
+  std::string subject{};
+  std::string detail{};
   // Where in a record the fault was found ("trafficLightPosition.x"); only the
   // kinds with our own wording mention it, the fixed texts stay as they are.
-  std::string field;
+  std::string field{};
 
   // The display text.
   std::string message() const;

@@ -17,11 +17,11 @@ namespace veyra::config {
 // list of source texts. Default: an empty list.
 struct CspDirectiveSources {
   struct Inline {
-    std::string text;
+    std::string text{};
     friend bool operator==(const Inline&, const Inline&) = default;
   };
   struct List {
-    std::vector<std::string> sources;
+    std::vector<std::string> sources{};
     friend bool operator==(const List&, const List&) = default;
   };
 
@@ -68,12 +68,12 @@ class CspDirectiveMap {
   friend bool operator==(const CspDirectiveMap&, const CspDirectiveMap&) = default;
 
  private:
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_{};
 };
 
 struct Csp {
   struct Policy {
-    std::string text;
+    std::string text{};
     friend bool operator==(const Policy&, const Policy&) = default;
   };
 

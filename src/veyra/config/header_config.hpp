@@ -14,15 +14,15 @@ namespace veyra::config {
 // One header value: a text, a list of texts, or a map of key to value.
 struct HeaderSource {
   struct Inline {
-    std::string text;
+    std::string text{};
     friend bool operator==(const Inline&, const Inline&) = default;
   };
   struct List {
-    std::vector<std::string> values;
+    std::vector<std::string> values{};
     friend bool operator==(const List&, const List&) = default;
   };
   struct Map {
-    std::vector<std::pair<std::string, std::string>> entries;  // in the configured order
+    std::vector<std::pair<std::string, std::string>> entries{};  // in the configured order
     friend bool operator==(const Map&, const Map&) = default;
   };
 
@@ -37,26 +37,26 @@ struct HeaderSource {
 
 // A value for each header the asset scheme may add; absent ones are not sent.
 struct HeaderConfig {
-  std::optional<HeaderSource> access_control_allow_credentials;
-  std::optional<HeaderSource> access_control_allow_headers;
-  std::optional<HeaderSource> access_control_allow_methods;
-  std::optional<HeaderSource> access_control_expose_headers;
-  std::optional<HeaderSource> access_control_max_age;
-  std::optional<HeaderSource> cross_origin_embedder_policy;
-  std::optional<HeaderSource> cross_origin_opener_policy;
-  std::optional<HeaderSource> cross_origin_resource_policy;
-  std::optional<HeaderSource> permissions_policy;
-  std::optional<HeaderSource> service_worker_allowed;
-  std::optional<HeaderSource> timing_allow_origin;
-  std::optional<HeaderSource> x_content_type_options;
-  std::optional<HeaderSource> veyra_custom_header;
+  std::optional<HeaderSource> access_control_allow_credentials{};
+  std::optional<HeaderSource> access_control_allow_headers{};
+  std::optional<HeaderSource> access_control_allow_methods{};
+  std::optional<HeaderSource> access_control_expose_headers{};
+  std::optional<HeaderSource> access_control_max_age{};
+  std::optional<HeaderSource> cross_origin_embedder_policy{};
+  std::optional<HeaderSource> cross_origin_opener_policy{};
+  std::optional<HeaderSource> cross_origin_resource_policy{};
+  std::optional<HeaderSource> permissions_policy{};
+  std::optional<HeaderSource> service_worker_allowed{};
+  std::optional<HeaderSource> timing_allow_origin{};
+  std::optional<HeaderSource> x_content_type_options{};
+  std::optional<HeaderSource> veyra_custom_header{};
 
   friend bool operator==(const HeaderConfig&, const HeaderConfig&) = default;
 };
 
 struct ConfiguredHeader {
-  std::string_view name;  // "Access-Control-Allow-Credentials", ...
-  std::string value;      // the source's text form
+  std::string_view name{};  // "Access-Control-Allow-Credentials", ...
+  std::string value{};    // the source's text form
 };
 
 // The configured headers with their texts, in the order they are sent:

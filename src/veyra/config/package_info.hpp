@@ -9,11 +9,11 @@
 namespace veyra::config {
 
 struct PackageInfo {
-  std::string name;           // the product name
-  SemVer version;
-  std::string authors;
-  std::string description;
-  std::string internal_name;  // the internal name of the application package
+  std::string name{};         // the product name
+  SemVer version{};
+  std::string authors{};
+  std::string description{};
+  std::string internal_name{};  // the internal name of the application package
 
   friend bool operator==(const PackageInfo&, const PackageInfo&) = default;
 };

@@ -18,16 +18,16 @@ namespace veyra::config {
 // Which paths the asset protocol may serve: a list of allowed paths, or
 // allow and deny lists.
 struct FsScopeLists {
-  std::vector<std::filesystem::path> allow;
-  std::vector<std::filesystem::path> deny;
-  std::optional<bool> require_literal_leading_dot;
+  std::vector<std::filesystem::path> allow{};
+  std::vector<std::filesystem::path> deny{};
+  std::optional<bool> require_literal_leading_dot{};
   friend bool operator==(const FsScopeLists&, const FsScopeLists&) = default;
 };
 using FsScope = std::variant<std::vector<std::filesystem::path>, FsScopeLists>;
 
 struct AssetProtocolConfig {
   bool enable = false;
-  FsScope scope;  // default: no allowed path
+  FsScope scope{};  // default: no allowed path
 
   friend bool operator==(const AssetProtocolConfig&, const AssetProtocolConfig&) = default;
 };
@@ -38,7 +38,7 @@ struct PatternBrownfield {
   friend bool operator==(const PatternBrownfield&, const PatternBrownfield&) = default;
 };
 struct PatternIsolation {
-  std::filesystem::path dir;
+  std::filesystem::path dir{};
   friend bool operator==(const PatternIsolation&, const PatternIsolation&) = default;
 };
 using PatternKind = std::variant<PatternBrownfield, PatternIsolation>;
@@ -47,14 +47,14 @@ using PatternKind = std::variant<PatternBrownfield, PatternIsolation>;
 using CapabilityEntry = std::variant<boost::json::value, std::string>;
 
 struct SecurityConfig {
-  std::optional<Csp> csp;
-  std::optional<Csp> dev_csp;
+  std::optional<Csp> csp{};
+  std::optional<Csp> dev_csp{};
   bool freeze_prototype = false;
-  DisabledCspModificationKind dangerous_disable_asset_csp_modification;  // the flag form, false
-  AssetProtocolConfig asset_protocol;
-  PatternKind pattern;  // brownfield
-  std::vector<CapabilityEntry> capabilities;
-  std::optional<HeaderConfig> headers;
+  DisabledCspModificationKind dangerous_disable_asset_csp_modification{};  // the flag form, false
+  AssetProtocolConfig asset_protocol{};
+  PatternKind pattern{};  // brownfield
+  std::vector<CapabilityEntry> capabilities{};
+  std::optional<HeaderConfig> headers{};
 
   friend bool operator==(const SecurityConfig&, const SecurityConfig&) = default;
 };

@@ -15,8 +15,8 @@ struct SemVer {
   std::uint64_t major = 0;
   std::uint64_t minor = 0;
   std::uint64_t patch = 0;
-  std::string pre_release;  // without the "-"; empty when absent
-  std::string build;        // without the "+"; empty when absent
+  std::string pre_release{};  // without the "-"; empty when absent
+  std::string build{};      // without the "+"; empty when absent
 
   // Parses the full text; anything else than a well-formed version is an
   // InvalidVersion error. Numbers have no leading zeros (except "0" itself),

@@ -56,10 +56,10 @@ std::string_view to_text(WindowEffectState state);
 std::expected<WindowEffectState, ConfigError> read_window_effect_state(const boost::json::value& v);
 
 struct WindowEffectsConfig {
-  std::vector<WindowEffect> effects;
-  std::optional<WindowEffectState> state;
-  std::optional<double> radius;
-  std::optional<Color> color;
+  std::vector<WindowEffect> effects{};
+  std::optional<WindowEffectState> state{};
+  std::optional<double> radius{};
+  std::optional<Color> color{};
 
   friend bool operator==(const WindowEffectsConfig&, const WindowEffectsConfig&) = default;
 };

@@ -48,5 +48,31 @@ TEST(Records, DefaultsAreThoseOfAnUnconfiguredApplication) {
   EXPECT_EQ(to_text(BundleType::Nsis), "nsis");
 }
 
+// The shape a product's compiled-in configuration takes: designated
+// initializers name only what differs from the defaults.
+TEST(Records, AConfigurationCanBeWrittenWithDesignatedInitializers) {
+  const Config config{
+      .product_name = "Example",
+      .version = "1.0.0",
+      .identifier = "com.example.app",
+      .app = AppConfig{.windows = {WindowConfig{.label = "main",
+                                                .url = WebviewUrl::from_text("https://example.com/"),
+                                                .width = 1280,
+                                                .height = 820,
+                                                .min_width = 720,
+                                                .min_height = 480,
+                                                .title = "Example"}}},
+      .build = BuildConfig{.frontend_dist = FrontendDist{std::filesystem::path("../dist")}},
+      .bundle = BundleConfig{.icon = {"icons/32x32.png", "icons/icon.icns"}},
+  };
+  const WindowConfig& window = config.app.windows.at(0);
+  EXPECT_EQ(window.url.kind, WebviewUrl::Kind::External);
+  EXPECT_EQ(window.min_width, 720);
+  EXPECT_TRUE(window.resizable);
+  EXPECT_EQ(window.title_bar_style, TitleBarStyle::Visible);
+  const PackageInfo info{"Example", SemVer{1, 0, 0, {}, {}}, "you", "A Veyra App", "app"};
+  EXPECT_EQ(info.version.to_text(), "1.0.0");
+}
+
 }  // namespace
 }  // namespace veyra::config
