@@ -65,17 +65,19 @@ std::optional<HostKind> append_domain(std::string& out, std::string_view input) 
     out.resize(mark);
     return std::nullopt;
   };
-  bool simple = true;  // ASCII without escapes: the common case needs no copy
-  for (char c : input) {
-    if (c == '%' || static_cast<unsigned char>(c) >= 0x80) {
+  bool simple = true;  // ASCII without escapes: lowercase it, nothing else to do
+  out.append(input);
+  for (std::size_t i = mark; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c == '%' || c >= 0x80) {
       simple = false;
       break;
     }
+    if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
   }
-  bool mapped;
-  if (simple) {
-    mapped = domain_to_ascii(input, out);
-  } else {
+  bool mapped = true;
+  if (!simple) {
+    out.resize(mark);
     std::string decoded;
     append_percent_decoded_bytes(decoded, input);
     // Malformed UTF-8 turns into U+FFFD, which domain to ASCII always refuses.
@@ -97,7 +99,7 @@ std::optional<HostKind> append_domain(std::string& out, std::string_view input) 
 
 }  // namespace
 
-bool is_forbidden_host_code_point(unsigned char c) noexcept {
+constexpr bool forbidden_host(unsigned char c) noexcept {
   switch (c) {
     case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
     case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
@@ -107,8 +109,18 @@ bool is_forbidden_host_code_point(unsigned char c) noexcept {
   }
 }
 
+bool is_forbidden_host_code_point(unsigned char c) noexcept { return forbidden_host(c); }
+
 bool is_forbidden_domain_code_point(unsigned char c) noexcept {
-  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+  static constexpr auto table = [] {
+    std::array<bool, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      t[b] = forbidden_host(byte) || byte <= 0x1F || byte == '%' || byte == 0x7F;
+    }
+    return t;
+  }();
+  return table[c];
 }
 
 std::optional<std::uint32_t> parse_ipv4(std::string_view input) {

@@ -1,6 +1,8 @@
 #include "veyra/url/url_parser.hpp"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "veyra/url/host.hpp"
 #include "veyra/url/percent_encoding.hpp"
@@ -53,11 +55,19 @@ std::string_view clean_input(std::string_view input, std::string& scratch) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   bool has_tab_or_newline = false;
-  for (char c : input) {
-    if (c == '\t' || c == '\n' || c == '\r') {
-      has_tab_or_newline = true;
-      break;
-    }
+  bool ascii = true;
+  std::size_t i = 0;
+  // Eight bytes at a time while they are printable ASCII.
+  for (; i + 8 <= input.size(); i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, input.data() + i, 8);
+    const std::uint64_t below_space = (block - 0x2020202020202020ULL) & ~block & 0x8080808080808080ULL;
+    if (((block & 0x8080808080808080ULL) | below_space) != 0) break;
+  }
+  for (; i < input.size(); ++i) {
+    const char c = input[i];
+    has_tab_or_newline |= c == '\t' || c == '\n' || c == '\r';
+    ascii &= static_cast<unsigned char>(c) < 0x80;
   }
   if (has_tab_or_newline) {
     std::string stripped;
@@ -68,7 +78,7 @@ std::string_view clean_input(std::string_view input, std::string& scratch) {
     scratch = std::move(stripped);
     input = scratch;
   }
-  if (!detail::is_valid_utf8(input)) {
+  if (!ascii && !detail::is_valid_utf8(input)) {
     std::string sanitised;
     detail::append_sanitised_utf8(sanitised, input);
     scratch = std::move(sanitised);
@@ -76,6 +86,26 @@ std::string_view clean_input(std::string_view input, std::string& scratch) {
   }
   return input;
 }
+
+// Bytes a state copies as they are: ASCII, outside its encode set, and not a
+// byte that ends the component.
+using PlainTable = std::array<bool, 256>;
+
+PlainTable make_plain_table(EncodeSet set, std::string_view stops) {
+  PlainTable table{};
+  for (unsigned b = 0; b < 0x80; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    table[b] = !detail::must_encode(byte, set) && stops.find(static_cast<char>(byte)) == std::string_view::npos;
+  }
+  return table;
+}
+
+// Path (special, other), query (special, other), fragment.
+const std::array<PlainTable, 5> plain_tables = {
+    make_plain_table(EncodeSet::path, "/\\?#"), make_plain_table(EncodeSet::path, "/?#"),
+    make_plain_table(EncodeSet::special_query, "#"), make_plain_table(EncodeSet::query, "#"),
+    make_plain_table(EncodeSet::fragment, ""),
+};
 
 enum class State : std::uint8_t {
   scheme_start,
@@ -166,6 +196,18 @@ class UrlParser::Machine {
     out_.push_back('#');
   }
   void append_credentials(std::string_view chunk);
+
+  // Copies the run of bytes from p that need no encoding and end nothing in
+  // this state; leaves p on the last byte copied.
+  bool copy_plain_run(std::ptrdiff_t& p, const PlainTable& plain) {
+    std::size_t q = static_cast<std::size_t>(p);
+    while (q < in_.size() && plain[static_cast<unsigned char>(in_[q])]) ++q;
+    const auto end = static_cast<std::ptrdiff_t>(q);
+    if (end - p < 2) return false;
+    out_.append(in_.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
+    p = end - 1;
+    return true;
+  }
 
   Url& url_;
   std::string& out_;
@@ -332,7 +374,7 @@ bool UrlParser::Machine::file_host_state(std::ptrdiff_t& p, int c) {
 bool UrlParser::Machine::run() {
   const auto n = static_cast<std::ptrdiff_t>(in_.size());
   for (std::ptrdiff_t p = 0;; ++p) {
-    const int c = at(p);
+    int c = at(p);
     switch (state_) {
       case State::scheme_start:
         if (is_alpha(c)) {
@@ -345,7 +387,7 @@ bool UrlParser::Machine::run() {
         break;
 
       case State::scheme:
-        if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') break;
+        while (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') c = at(++p);
         if (c == ':') {
           for (std::ptrdiff_t i = buffer_start_; i < p; ++i) out_.push_back(to_lower(in_[static_cast<std::size_t>(i)]));
           url_.scheme_end_ = size();
@@ -463,6 +505,10 @@ bool UrlParser::Machine::run() {
         break;
 
       case State::authority:
+        while (c != eof && c != '@' && c != '/' && c != '?' && c != '#' && c != '\\' && p + 1 < n) {
+          ++p;
+          c = at(p);
+        }
         if (c == '@') {
           if (at_sign_seen_) append_credentials("%40");
           at_sign_seen_ = true;
@@ -482,8 +528,13 @@ bool UrlParser::Machine::run() {
         if (is_file()) {
           state_ = State::file_host;
           --p;
-        } else if (!host_state(p, c)) {
-          return false;
+        } else {
+          while (c != eof && c != ':' && c != '/' && c != '?' && c != '#' && c != '[' && c != ']' && c != '\\' &&
+                 p + 1 < n) {
+            ++p;
+            c = at(p);
+          }
+          if (!host_state(p, c)) return false;
         }
         break;
 
@@ -590,6 +641,7 @@ bool UrlParser::Machine::run() {
         break;
 
       case State::path:
+        if (segment_open_ && copy_plain_run(p, plain_tables[special() ? 0 : 1])) break;
         path_state(c);
         break;
 
@@ -610,6 +662,7 @@ bool UrlParser::Machine::run() {
         break;
 
       case State::query:
+        if (copy_plain_run(p, plain_tables[special() ? 2 : 3])) break;
         if (c == '#') {
           begin_fragment();
           state_ = State::fragment;
@@ -621,6 +674,7 @@ bool UrlParser::Machine::run() {
         break;
 
       case State::fragment:
+        if (copy_plain_run(p, plain_tables[4])) break;
         if (c != eof) {
           const char byte = static_cast<char>(c);
           detail::append_percent_encoded(out_, std::string_view(&byte, 1), EncodeSet::fragment);

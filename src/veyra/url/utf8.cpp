@@ -1,5 +1,8 @@
 #include "veyra/url/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace veyra::url::detail {
 
 char32_t next_code_point(std::string_view text, std::size_t& i) noexcept {
@@ -45,6 +48,13 @@ char32_t next_code_point(std::string_view text, std::size_t& i) noexcept {
 
 bool is_valid_utf8(std::string_view text) noexcept {
   std::size_t i = 0;
+  // ASCII runs eight bytes at a time.
+  while (i + 8 <= text.size()) {
+    std::uint64_t block;
+    std::memcpy(&block, text.data() + i, 8);
+    if ((block & 0x8080808080808080ULL) != 0) break;
+    i += 8;
+  }
   while (i < text.size()) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
