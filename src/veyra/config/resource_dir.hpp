@@ -5,7 +5,8 @@
 // taken from the executable's own directory. Our tool chain is CMake, so a
 // directory counts as a build tree when it, its parent or its grandparent
 // holds "CMakeCache.txt" (the file CMake writes at the top of every build
-// directory). Otherwise the resources are in "../Resources" next to the
+// directory). That marker is the whole build-tree rule: no directory name or
+// lock file is looked at. Otherwise the resources are in "../Resources" next to the
 // executable's directory, as in an application bundle.
 
 #include "veyra/config/config_error.hpp"

@@ -127,7 +127,7 @@ constexpr FieldSpec field(std::string_view first, std::string_view second = {}, 
 
 using W = WindowConfig;
 
-const std::array<FieldSpec, kWindowConfigFieldCount> kFields{
+constexpr std::array<FieldSpec, kWindowConfigFieldCount> kFields{
     field<&W::label>("label"),
     field<&W::create>("create"),
     field<&W::url>("url"),
