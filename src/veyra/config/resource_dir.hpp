@@ -6,8 +6,10 @@
 // directory counts as a build tree when it, its parent or its grandparent
 // holds "CMakeCache.txt" (the file CMake writes at the top of every build
 // directory). That marker is the whole build-tree rule: no directory name or
-// lock file is looked at. Otherwise the resources are in "../Resources" next to the
-// executable's directory, as in an application bundle.
+// lock file is looked at. Otherwise the resources are in "../Resources" beside
+// the executable's directory, as in an application bundle. (An installed Linux
+// program keeps its resources in "<prefix>/share/<name>" instead; this rule
+// does not look there yet.)
 
 #include "veyra/config/config_error.hpp"
 
