@@ -12,12 +12,13 @@ namespace {
 
 // Code points whose UTS 46 status changed after the Unicode version of the
 // system's ICU (mapped or ignored now, disallowed before). Applied before ICU runs.
-constexpr std::array<std::pair<char32_t, char32_t>, 5> newer_mappings = {{
+constexpr std::array<std::pair<char32_t, char32_t>, 6> newer_mappings = {{
     {0x04C0, 0x04CF},  // CYRILLIC LETTER PALOCHKA -> small palochka
     {0x180E, 0},       // MONGOLIAN VOWEL SEPARATOR: ignored
     {0x1E9E, 0x00DF},  // LATIN CAPITAL LETTER SHARP S -> sharp s
     {0x206B, 0},       // ACTIVATE SYMMETRIC SWAPPING: ignored
     {0x2183, 0x2184},  // ROMAN NUMERAL REVERSED ONE HUNDRED -> small letter
+    {0x2F868, 0x36FC}, // CJK COMPATIBILITY IDEOGRAPH-2F868 -> its unified ideograph
 }};
 
 // Errors UTS 46 reports that the URL standard's settings switch off.
