@@ -1,14 +1,20 @@
 #pragma once
 // The seam between the system and a native toolkit. Everything the system
 // decides lives above it; a facility only does what the toolkit does.
-// Windows, monitors and web views join this interface with the window layer.
 
+#include "veyra/config/window_styles.hpp"
 #include "veyra/core/dpi.hpp"
 #include "veyra/facility/event_loop.hpp"
+#include "veyra/facility/monitor.hpp"
+#include "veyra/facility/webview.hpp"
+#include "veyra/facility/window.hpp"
 
 #include <array>
 #include <cstdint>
+#include <expected>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +42,24 @@ class Facility {
   virtual void show_application() = 0;
   virtual void set_dock_visibility(bool visible) = 0;
   // Sets (or, with nothing, clears) the application-wide appearance.
-  virtual void set_application_theme(std::optional<NativeTheme> theme) = 0;
+  virtual void set_application_theme(std::optional<config::Theme> theme) = 0;
   // The pointer position in physical pixels, or nothing when it cannot be read.
   virtual std::optional<PhysicalPosition<double>> cursor_position() = 0;
 
-  // main thread. Drops a native window; the toolkit then reports it destroyed.
-  virtual void destroy_window(NativeWindowId window) = 0;
+  // main thread. Windows. The error is the toolkit's message.
+  virtual std::expected<std::unique_ptr<Window>, std::string> create_window(const WindowAttributes& attributes) = 0;
+
+  // main thread. Monitors, in the desktop's order.
+  virtual std::vector<NativeMonitor> monitors() = 0;
+  virtual std::optional<NativeMonitor> primary_monitor() = 0;
+
+  // main thread. Web views.
+  virtual std::shared_ptr<BrowsingContext> create_browsing_context(const BrowsingContextOptions& options) = 0;
+  // Builds a web view inside `window`. The error is the engine's message.
+  virtual std::expected<std::unique_ptr<Webview>, std::string> create_webview(Window& window,
+                                                                              WebviewDescription description) = 0;
+  // The user's downloads directory, if the platform knows one.
+  virtual std::optional<std::filesystem::path> downloads_directory() = 0;
 
   // main thread. Web data stores. The callbacks run later on the main thread.
   virtual void fetch_data_store_identifiers(std::move_only_function<void(std::vector<DataStoreId>)> done) = 0;

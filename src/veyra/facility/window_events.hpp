@@ -1,6 +1,7 @@
 #pragma once
 // Native window events as a native toolkit reports them.
 
+#include "veyra/config/window_styles.hpp"
 #include "veyra/core/dpi.hpp"
 
 #include <cstdint>
@@ -11,7 +12,8 @@ namespace veyra::facility {
 // The facility's own identifier of a native window.
 using NativeWindowId = std::uint64_t;
 
-enum class NativeTheme { Light, Dark };
+// Kept for callers written before the facility spoke config::Theme.
+using NativeTheme = config::Theme;
 
 namespace native_window_event {
 struct Resized {
@@ -30,7 +32,7 @@ struct ScaleFactorChanged {
   PhysicalSize<std::uint32_t> new_inner_size;
 };
 struct ThemeChanged {
-  NativeTheme theme;
+  config::Theme theme;
 };
 }  // namespace native_window_event
 

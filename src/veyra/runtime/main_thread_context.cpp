@@ -4,6 +4,7 @@
 #include "veyra/core/thread_check.hpp"
 #include "veyra/runtime/window_events.hpp"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace veyra::runtime {
@@ -165,14 +166,14 @@ void MainThreadContext::handle_message(Message message) {
               on_queued_message(std::move(message));
               return;
             }
-            log::debug(kTarget, "window message for window {} has no handler", m.id);
+            handle_window_message(m.id, m.message);
           },
           [&](message::Webview& m) {
             if (!std::holds_alternative<WebviewMessage>(m.payload)) {
               on_queued_message(std::move(message));
               return;
             }
-            log::debug(kTarget, "web view message for web view {} has no handler", m.webview);
+            handle_webview_message(m.window, m.webview, std::get<WebviewMessage>(m.payload));
           },
           [&](message::EventLoopWindowTarget& m) {
             std::visit(Overloaded{
@@ -194,7 +195,7 @@ void MainThreadContext::handle_message(Message message) {
             if (it == windows_.end() || !it->second.inner) return;
             auto created = m.create(facility_, it->second);
             if (!created) {
-              log::error(kTarget, "failed to create webview: {}", created.error());
+              log::error(kTarget, "{}", created.error());
               return;
             }
             // Looked up again: creation may have changed the store.
@@ -209,12 +210,79 @@ void MainThreadContext::handle_message(Message message) {
               log::error(kTarget, "failed to create window: {}", created.error());
               return;
             }
-            if (created->inner) state_.window_id_map.insert(*created->inner, m.id);
+            if (created->inner) state_.window_id_map.insert(created->inner->id(), m.id);
             windows_.insert_or_assign(m.id, std::move(*created));
           },
           [&](message::UserEvent& m) { emit(run_event::UserEvent{std::move(m.event)}); },
       },
       message);
+}
+
+void MainThreadContext::handle_window_message(WindowId id, WindowMessage& message) {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return;
+  if (auto* add = std::get_if<window_message::AddEventListener>(&message)) {
+    it->second.window_event_listeners->insert(add->id, std::move(add->listener));
+    return;
+  }
+  auto* apply = std::get_if<window_message::Apply>(&message);
+  if (apply == nullptr || !it->second.inner) return;
+  // Held for the call: the operation may drop the record's native object.
+  auto window = it->second.inner;
+  WindowTarget target{facility_, it->second, *window};
+  apply->operation(target);
+}
+
+void MainThreadContext::handle_webview_message(WindowId window, WebviewId webview, WebviewMessage& message) {
+  if (auto* reparent = std::get_if<webview_message::Reparent>(&message)) {
+    reparent_webview(window, webview, reparent->new_window);
+    return;
+  }
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  auto& wrapper = it->second;
+  if (std::holds_alternative<webview_message::Close>(message)) {
+    // Taken out first: the view goes outside the list it lived in.
+    std::vector<WebviewWrapper> closed;
+    for (auto w = wrapper.webviews.begin(); w != wrapper.webviews.end(); ++w) {
+      if (w->id != webview) continue;
+      closed.push_back(std::move(*w));
+      wrapper.webviews.erase(w);
+      break;
+    }
+    return;
+  }
+  auto* found = wrapper.find_webview(webview);
+  if (found == nullptr) return;
+  if (auto* add = std::get_if<webview_message::AddEventListener>(&message)) {
+    found->listeners->insert(add->id, std::move(add->listener));
+    return;
+  }
+  auto* apply = std::get_if<webview_message::Apply>(&message);
+  if (apply == nullptr || !wrapper.inner) return;
+  auto native_window = wrapper.inner;
+  WebviewTarget target{facility_, wrapper, *native_window, *found};
+  apply->operation(target);
+}
+
+void MainThreadContext::reparent_webview(WindowId from, WebviewId webview, WindowId to) {
+  auto source = windows_.find(from);
+  auto destination = windows_.find(to);
+  if (source == windows_.end() || destination == windows_.end() || !destination->second.inner) {
+    log::error(kTarget, "cannot move web view {} from window {} to window {}", webview, from, to);
+    return;
+  }
+  if (from == to) return;
+  auto& list = source->second.webviews;
+  auto it = std::find_if(list.begin(), list.end(), [&](const WebviewWrapper& w) { return w.id == webview; });
+  if (it == list.end()) return;
+  if (auto moved = it->inner->view().reparent(*destination->second.inner); !moved) {
+    log::error(kTarget, "failed to move web view {}: {}", it->label, moved.error());
+    return;
+  }
+  // The dispatcher that asked records the new window in the shared cell.
+  destination->second.webviews.push_back(std::move(*it));
+  list.erase(it);
 }
 
 }  // namespace veyra::runtime

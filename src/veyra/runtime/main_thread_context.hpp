@@ -6,6 +6,7 @@
 #include "veyra/runtime/message.hpp"
 #include "veyra/runtime/runtime_context.hpp"
 #include "veyra/runtime/run_event.hpp"
+#include "veyra/runtime/web_context.hpp"
 #include "veyra/runtime/window_wrapper.hpp"
 
 namespace veyra::runtime {
@@ -52,6 +53,9 @@ class MainThreadContext final : public facility::LoopHandler {
   void keep_waiting();
   void deliver_window_event(WindowId id, WindowEvent event);
   void deliver_webview_event(WindowId window, WebviewId webview, WebviewEvent event);
+  void handle_window_message(WindowId id, WindowMessage& message);
+  void handle_webview_message(WindowId window, WebviewId webview, WebviewMessage& message);
+  void reparent_webview(WindowId from, WebviewId webview, WindowId to);
 
   RuntimeState& state_;
   facility::Facility& facility_;
@@ -75,6 +79,8 @@ struct RuntimeState {
   IdCounter next_window_event_id;
   IdCounter next_webview_event_id;
   bool webview_runtime_installed = false;
+  std::shared_ptr<WebContextStore> web_contexts = std::make_shared<WebContextStore>();
+  // Declared last: destroyed first, so that native objects go while the rest is still there.
   MainThreadContext main_thread;
 };
 

@@ -40,7 +40,7 @@ struct CursorPosition {
   ReplySender<std::expected<PhysicalPosition<double>, Error>> reply;
 };
 struct SetTheme {
-  std::optional<facility::NativeTheme> theme;
+  std::optional<config::Theme> theme;
 };
 }  // namespace loop_target_message
 

@@ -2,6 +2,7 @@
 
 #include "veyra/core/thread_check.hpp"
 #include "veyra/runtime/main_thread_context.hpp"
+#include "veyra/runtime/window_creation.hpp"
 
 #include <cstdlib>
 
@@ -15,6 +16,17 @@ std::expected<NativeRuntime, Error> NativeRuntime::create(facility::Facility& fa
 }
 
 NativeRuntime::~NativeRuntime() = default;
+
+std::expected<DetachedWindow, Error> NativeRuntime::create_window(PendingWindow pending) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  auto prepared = prepare_window(context_, std::move(pending));
+  auto created = prepared.create(*facility_);
+  if (!created) return std::unexpected(std::move(created.error()));
+  auto& main = context_.main_thread();
+  context_.window_id_map().insert(created->inner->id(), prepared.detached.id);
+  main.windows().insert_or_assign(prepared.detached.id, std::move(*created));
+  return std::move(prepared.detached);
+}
 
 int NativeRuntime::run_return(RunCallback callback) {
   VEYRA_ASSERT_MAIN_THREAD();

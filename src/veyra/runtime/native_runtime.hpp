@@ -27,6 +27,10 @@ class NativeRuntime {
   const RuntimeContext& context() const { return context_; }
   NativeRuntimeHandle handle() const { return NativeRuntimeHandle(context_); }
 
+  // main thread. Creates the window (and its first web view) at once and puts
+  // it in the windows store.
+  std::expected<DetachedWindow, Error> create_window(PendingWindow pending);
+
   // main thread. Runs the loop until it ends and answers the exit status.
   int run_return(RunCallback callback);
   // main thread. Runs the loop; the process ends with the loop's exit status.

@@ -28,6 +28,7 @@ IdCounter& RuntimeContext::next_webview_id() const { return state_->next_webview
 IdCounter& RuntimeContext::next_window_event_id() const { return state_->next_window_event_id; }
 IdCounter& RuntimeContext::next_webview_event_id() const { return state_->next_webview_event_id; }
 bool RuntimeContext::webview_runtime_installed() const { return state_->webview_runtime_installed; }
+const std::shared_ptr<WebContextStore>& RuntimeContext::web_contexts() const { return state_->web_contexts; }
 
 void RuntimeContext::add_hook(RuntimeHook hook) const {
   std::lock_guard lock(state_->hooks_mutex);

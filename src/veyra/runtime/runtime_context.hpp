@@ -20,6 +20,7 @@ namespace veyra::runtime {
 
 class MainThreadContext;
 struct RuntimeState;
+struct WebContextStore;
 
 // What a runtime event hook is offered before the loop handles an event: a
 // native loop event or a queued user message. Answering true consumes it.
@@ -64,6 +65,7 @@ class RuntimeContext {
   IdCounter& next_window_event_id() const;
   IdCounter& next_webview_event_id() const;
   bool webview_runtime_installed() const;
+  const std::shared_ptr<WebContextStore>& web_contexts() const;
   void add_hook(RuntimeHook hook) const;
 
   // main thread only.

@@ -6,6 +6,8 @@
 #include "veyra/runtime/error.hpp"
 #include "veyra/runtime/event_proxy.hpp"
 #include "veyra/runtime/runtime_context.hpp"
+#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/window_dispatcher.hpp"
 
 #include <expected>
 #include <functional>
@@ -25,13 +27,21 @@ class NativeRuntimeHandle {
   std::expected<void, Error> set_dock_visibility(bool visible) const;
   std::expected<void, Error> show() const;
   std::expected<void, Error> hide() const;
-  std::expected<void, Error> set_theme(std::optional<facility::NativeTheme> theme) const;
+  std::expected<void, Error> set_theme(std::optional<config::Theme> theme) const;
   std::expected<PhysicalPosition<double>, Error> cursor_position() const;
   std::expected<void, Error> fetch_data_store_identifiers(
       std::move_only_function<void(std::vector<facility::DataStoreId>)> done) const;
   std::expected<void, Error> remove_data_store(
       const facility::DataStoreId& id, std::move_only_function<void(std::expected<void, Error>)> done) const;
   EventProxy create_proxy() const { return EventProxy(context_); }
+
+  // The detached record at once; the main thread creates the native window
+  // (and its first web view) when it handles the message. A creation that
+  // fails there is logged.
+  std::expected<DetachedWindow, Error> create_window(PendingWindow pending) const;
+  // The detached record at once; the web view is built inside the window when
+  // the main thread handles the message.
+  std::expected<DetachedWebview, Error> create_webview(WindowId window, PendingWebview pending) const;
 
  private:
   RuntimeContext context_;

@@ -2,7 +2,7 @@
 // The runtime's window events, as the run callback and window listeners see them.
 
 #include "veyra/core/dpi.hpp"
-#include "veyra/facility/window_events.hpp"
+#include "veyra/config/window_styles.hpp"
 #include "veyra/runtime/drag_drop.hpp"
 #include "veyra/runtime/signals.hpp"
 
@@ -33,7 +33,7 @@ struct DragDrop {
   DragDropEvent event;
 };
 struct ThemeChanged {
-  facility::NativeTheme theme;
+  config::Theme theme;
 };
 }  // namespace window_event
 

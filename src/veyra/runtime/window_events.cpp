@@ -1,9 +1,13 @@
 #include "veyra/runtime/window_events.hpp"
 
+#include "veyra/core/log.hpp"
 #include "veyra/runtime/main_thread_context.hpp"
+#include "veyra/runtime/window_dispatcher.hpp"
 
 namespace veyra::runtime {
 namespace {
+
+constexpr std::string_view kTarget = "veyra::runtime::window";
 
 template <class... F>
 struct Overloaded : F... {
@@ -15,6 +19,7 @@ void deliver(MainThreadContext& context, WindowId id, const WindowEvent& event) 
   auto& windows = context.windows();
   auto it = windows.find(id);
   if (it == windows.end()) return;
+  // Copied out: the callback may change the store.
   auto label = it->second.label;
   auto listeners = it->second.window_event_listeners;
   context.emit(run_event::WindowEvent{std::move(label), event});
@@ -23,12 +28,41 @@ void deliver(MainThreadContext& context, WindowId id, const WindowEvent& event) 
 
 }  // namespace
 
+void relayout_child_webviews(WindowWrapper& wrapper, PhysicalSize<std::uint32_t> size) {
+  if (!wrapper.inner) return;
+  const double scale = wrapper.inner->scale_factor();
+  const auto wl = static_cast<float>(static_cast<double>(size.width) / scale);
+  const auto hl = static_cast<float>(static_cast<double>(size.height) / scale);
+  for (auto& webview : wrapper.webviews) {
+    std::optional<WebviewBounds> ratios;
+    {
+      std::lock_guard lock(webview.bounds->mutex);
+      ratios = webview.bounds->value;
+    }
+    if (!ratios) continue;
+    const facility::LogicalRect rect{{wl * ratios->x_rate, hl * ratios->y_rate},
+                                     {wl * ratios->width_rate, hl * ratios->height_rate}};
+    if (auto applied = webview.inner->view().set_bounds(rect); !applied) {
+      log::error(kTarget, "failed to set bounds of web view {}: {}", webview.label, applied.error());
+    }
+  }
+}
+
 void handle_native_window_event(MainThreadContext& context, const facility::NativeWindowEvent& native) {
   auto id = context.facility_window_id(native.window);
   if (!id) return;
   namespace nwe = facility::native_window_event;
   std::visit(Overloaded{
-                 [&](const nwe::Resized& e) { deliver(context, *id, window_event::Resized{e.size}); },
+                 [&](const nwe::Resized&) {
+                   auto it = context.windows().find(*id);
+                   if (it == context.windows().end() || !it->second.inner) return;
+                   const auto size = inner_size_of(it->second, *it->second.inner);
+                   deliver(context, *id, window_event::Resized{size});
+                   // Looked up again: the callback may have changed the store.
+                   if (auto again = context.windows().find(*id); again != context.windows().end()) {
+                     relayout_child_webviews(again->second, size);
+                   }
+                 },
                  [&](const nwe::Moved& e) { deliver(context, *id, window_event::Moved{e.position}); },
                  [&](const nwe::Focused& e) { deliver(context, *id, window_event::Focused{e.focused}); },
                  [&](const nwe::ScaleFactorChanged& e) {
@@ -63,8 +97,9 @@ void destroy_window(MainThreadContext& context, WindowId id) {
   auto& windows = context.windows();
   auto it = windows.find(id);
   if (it == windows.end() || !it->second.inner) return;
-  const auto native = *std::exchange(it->second.inner, std::nullopt);
-  context.facility().destroy_window(native);
+  // Dropping the native window closes it; the toolkit then reports it destroyed.
+  auto window = std::exchange(it->second.inner, nullptr);
+  window.reset();
 }
 
 }  // namespace veyra::runtime

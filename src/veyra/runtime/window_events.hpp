@@ -3,11 +3,15 @@
 // it is asked to close or be destroyed.
 
 #include "veyra/facility/window_events.hpp"
+#include "veyra/core/dpi.hpp"
 #include "veyra/runtime/ids.hpp"
+
+#include <cstdint>
 
 namespace veyra::runtime {
 
 class MainThreadContext;
+struct WindowWrapper;
 
 // main thread. Translates one native window event and delivers it.
 void handle_native_window_event(MainThreadContext& context, const facility::NativeWindowEvent& event);
@@ -18,5 +22,9 @@ void close_request_handshake(MainThreadContext& context, WindowId id);
 
 // main thread. Drops the window's native object without asking anyone.
 void destroy_window(MainThreadContext& context, WindowId id);
+
+// main thread. Places every web view that follows the window's size by its
+// ratios, for the new inner size (physical).
+void relayout_child_webviews(WindowWrapper& wrapper, PhysicalSize<std::uint32_t> size);
 
 }  // namespace veyra::runtime

@@ -1,12 +1,15 @@
 #pragma once
 // The in-memory facility: a deterministic stand-in for the native toolkit that
-// models the desktop the product targets (the OS name is "macos"). Tests act as
-// the user through it and read back everything the system asked of it.
+// models the desktop the product targets (the OS name is "macos"): monitors
+// given as display bounds, frame and visible frame with a scale factor, the key
+// window, sheets. Tests act as the user and as the page through it and read
+// back everything the system asked of it.
 
 #include "veyra/facility/facility.hpp"
+#include "veyra/facility/memory/memory_desktop.hpp"
 #include "veyra/facility/memory/memory_event_loop.hpp"
 
-#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,47 +19,88 @@ namespace veyra::facility::memory {
 
 class MemoryFacility final : public Facility {
  public:
-  MemoryFacility() = default;
+  MemoryFacility();
 
   // Facility
-  EventLoop& event_loop() override { return loop_; }
+  EventLoop& event_loop() override { return desktop_->loop; }
   std::string_view os_name() const override { return "macos"; }
   std::optional<std::string> webview_version() override { return webview_version_; }
   void hide_application() override { application_hidden_ = true; }
   void show_application() override { application_hidden_ = false; }
   void set_dock_visibility(bool visible) override { dock_visible_ = visible; }
-  void set_application_theme(std::optional<NativeTheme> theme) override { application_theme_ = theme; }
+  void set_application_theme(std::optional<config::Theme> theme) override { application_theme_ = theme; }
   std::optional<PhysicalPosition<double>> cursor_position() override { return cursor_; }
+  std::expected<std::unique_ptr<Window>, std::string> create_window(const WindowAttributes& attributes) override;
+  std::vector<NativeMonitor> monitors() override { return desktop_->monitors; }
+  std::optional<NativeMonitor> primary_monitor() override;
+  std::shared_ptr<BrowsingContext> create_browsing_context(const BrowsingContextOptions& options) override;
+  std::expected<std::unique_ptr<Webview>, std::string> create_webview(Window& window,
+                                                                      WebviewDescription description) override;
+  std::optional<std::filesystem::path> downloads_directory() override { return downloads_; }
   void fetch_data_store_identifiers(std::move_only_function<void(std::vector<DataStoreId>)> done) override;
   void remove_data_store(const DataStoreId& id, std::move_only_function<void(bool)> done) override;
-  void destroy_window(NativeWindowId window) override;
 
-  // What tests drive and read back.
-  MemoryEventLoop& loop() { return loop_; }
+  // The desktop. By default one monitor, "Built-in Retina Display": 1512 × 982
+  // points at scale 2 with a 25-point menu bar, so its work area is (0, 50)
+  // 3024 × 1914 physical.
+  MemoryEventLoop& loop() { return desktop_->loop; }
+  void set_monitors(std::vector<NativeMonitor> monitors, std::size_t primary = 0);
   void set_webview_version(std::optional<std::string> version) { webview_version_ = std::move(version); }
   void set_cursor_position(std::optional<PhysicalPosition<double>> position) { cursor_ = position; }
+  void set_downloads_directory(std::optional<std::filesystem::path> dir) { downloads_ = std::move(dir); }
+  void fail_next_window(std::string message) { desktop_->fail_next_window = std::move(message); }
+  void fail_next_webview(std::string message) { desktop_->fail_next_webview = std::move(message); }
   bool application_hidden() const { return application_hidden_; }
   bool dock_visible() const { return dock_visible_; }
-  std::optional<NativeTheme> application_theme() const { return application_theme_; }
+  std::optional<config::Theme> application_theme() const { return application_theme_; }
   std::set<DataStoreId>& data_stores() { return data_stores_; }
+  // Browsing contexts still held by someone.
+  std::size_t live_browsing_contexts() const;
 
-  // main thread. A native window as the toolkit would open it (the window layer
-  // creates them through the facility; tests may open bare ones).
-  NativeWindowId open_window();
-  bool window_alive(NativeWindowId window) const { return windows_.contains(window); }
-  // main thread. The user presses the window's close button.
+  // Reading back (main thread). Nothing for a window that is gone; web views
+  // stay readable after they are closed.
+  const WindowState* window(NativeWindowId id) const;
+  bool window_alive(NativeWindowId id) const { return window(id) != nullptr; }
+  std::optional<NativeWindowId> key_window() const { return desktop_->key_window; }
+  WebviewState* webview(NativeWebviewId id) const;
+  // Every web view ever built, in creation order.
+  std::vector<NativeWebviewId> webviews() const;
+
+  // The user's side (main thread). Events reach the loop on a later turn.
   void press_close_button(NativeWindowId window);
+  void resize(NativeWindowId window, LogicalSize<double> size);
+  void move(NativeWindowId window, LogicalPosition<double> position);
+  void click_into(NativeWindowId window);  // makes it the key window
+  void change_scale_factor(NativeWindowId window, double scale_factor);
+  void change_system_theme(config::Theme theme);
+
+  // The page's side (main thread): the engine calls the web view's callbacks.
+  bool navigate(NativeWebviewId webview, std::string_view url);
+  NewWindowDecision open_new_window(NativeWebviewId webview, std::string_view url,
+                                    const NewWindowFeatures& features = {});
+  std::optional<std::filesystem::path> start_download(NativeWebviewId webview, std::string_view url,
+                                                      std::string_view suggested_name);
+  void finish_download(NativeWebviewId webview, std::string_view url, std::optional<std::filesystem::path> path,
+                       bool success);
+  void load(NativeWebviewId webview, LoadEvent event, std::string_view url);
+  void change_title(NativeWebviewId webview, std::string_view title);
+  void terminate_content_process(NativeWebviewId webview);
+  void post_message(NativeWebviewId webview, std::string_view frame_url, std::optional<std::string> body);
+  // Drags files over the view; without a drag handler the engine opens dropped files itself.
+  bool drag(NativeWebviewId webview, const DragEvent& event);
+  // Sends a request to a registered custom scheme; the exchange fills in when answered.
+  std::shared_ptr<SchemeExchange> send_scheme_request(NativeWebviewId webview, std::string_view scheme,
+                                                      HttpRequest request);
 
  private:
-  MemoryEventLoop loop_;
+  std::shared_ptr<Desktop> desktop_ = std::make_shared<Desktop>();
   std::optional<std::string> webview_version_ = std::string("memory-webview 1.0");
+  std::optional<std::filesystem::path> downloads_;
   bool application_hidden_ = false;
   bool dock_visible_ = true;
-  std::optional<NativeTheme> application_theme_;
+  std::optional<config::Theme> application_theme_;
   std::optional<PhysicalPosition<double>> cursor_;
   std::set<DataStoreId> data_stores_;
-  std::set<NativeWindowId> windows_;
-  NativeWindowId next_window_ = 1;
 };
 
 }  // namespace veyra::facility::memory

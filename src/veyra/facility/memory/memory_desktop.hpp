@@ -1,0 +1,102 @@
+#pragma once
+// The in-memory desktop: every window, web view and monitor the in-memory
+// facility knows, with everything the system asked of them, readable by tests.
+// Main thread only.
+
+#include "veyra/facility/facility.hpp"
+#include "veyra/facility/memory/memory_event_loop.hpp"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veyra::facility::memory {
+
+using NativeWebviewId = std::uint64_t;
+
+// A window's content sits below a title bar of this height (points) when the
+// window is decorated.
+inline constexpr double kTitleBarHeight = 28;
+
+struct WindowState {
+  NativeWindowId id = 0;
+  // The attributes the window was created with, kept current by every setter.
+  WindowAttributes attributes;
+  LogicalSize<double> content_size;
+  LogicalPosition<double> position;  // outer
+  double scale_factor = 1;
+  bool minimized = false;
+  bool simple_fullscreen = false;
+  bool sheet = false;
+  int redraws = 0;
+  int centred = 0;
+  std::optional<std::optional<AttentionType>> attention;  // last request, if any
+  bool cursor_grab = false;
+  bool cursor_visible = true;
+  CursorIcon cursor_icon = CursorIcon::Default;
+  std::optional<LogicalPosition<double>> cursor_position;
+  bool ignore_cursor_events = false;
+  int drags = 0;
+  std::optional<ResizeDirection> resize_drag;
+  std::optional<std::string> badge_label;
+  ProgressState progress;
+  bool skip_taskbar = false;
+  std::vector<NativeWebviewId> webviews;  // in creation order
+};
+
+struct MemoryBrowsingContext final : BrowsingContext {
+  explicit MemoryBrowsingContext(BrowsingContextOptions o) : options(std::move(o)) {}
+  BrowsingContextOptions options;
+};
+
+// The outcome of one custom-scheme request, as the page sees it.
+struct SchemeExchange {
+  std::optional<HttpResponse> response;
+  bool failed = false;  // the responder was dropped unanswered
+};
+
+struct WebviewState {
+  NativeWebviewId id = 0;
+  NativeWindowId window = 0;
+  bool alive = true;         // false once closed
+  bool window_alive = true;  // false once its window is gone
+  WebviewDescription description;
+  LogicalRect bounds;
+  bool visible = true;
+  bool focused = false;
+  double zoom = 1;
+  std::optional<config::Color> background_color;
+  int prints = 0;
+  int data_clears = 0;
+  int reloads = 0;
+  std::vector<std::string> evaluated;         // every script evaluated, in order
+  std::vector<std::string> opened_files;      // drops the engine handled itself
+  std::vector<Cookie> cookies;
+
+  bool has_scheme(std::string_view scheme) const;
+};
+
+struct Desktop {
+  MemoryEventLoop loop;
+  std::vector<NativeMonitor> monitors;
+  std::size_t primary = 0;
+  config::Theme system_theme = config::Theme::Light;
+  std::map<NativeWindowId, WindowState> windows;
+  std::map<NativeWebviewId, std::shared_ptr<WebviewState>> webviews;
+  std::optional<NativeWindowId> key_window;
+  NativeWindowId next_window = 1;
+  NativeWebviewId next_webview = 1;
+  std::optional<std::string> fail_next_window;
+  std::optional<std::string> fail_next_webview;
+  std::vector<std::weak_ptr<MemoryBrowsingContext>> contexts;
+
+  // Reports a window event on a later turn of the loop, as a toolkit does.
+  void post_event(NativeWindowId window, decltype(NativeWindowEvent::event) event);
+  // The monitor whose bounds hold the point, else the primary one.
+  const NativeMonitor* monitor_at(LogicalPosition<double> point) const;
+  void make_key(std::optional<NativeWindowId> window);
+};
+
+}  // namespace veyra::facility::memory

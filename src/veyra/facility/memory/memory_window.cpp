@@ -1,0 +1,106 @@
+#include "veyra/facility/memory/memory_window.hpp"
+
+#include "veyra/core/thread_check.hpp"
+
+#include <algorithm>
+
+namespace veyra::facility::memory {
+
+bool WebviewState::has_scheme(std::string_view scheme) const {
+  return std::ranges::any_of(description.schemes, [&](const SchemeHandler& h) { return h.scheme == scheme; });
+}
+
+void Desktop::post_event(NativeWindowId window, decltype(NativeWindowEvent::event) event) {
+  loop.post([this, window, event] { loop.report(NativeWindowEvent{window, event}); });
+}
+
+const NativeMonitor* Desktop::monitor_at(LogicalPosition<double> point) const {
+  for (const auto& m : monitors) {
+    const auto& b = m.bounds;
+    if (b.x <= point.x && point.x < b.x + b.width && b.y <= point.y && point.y < b.y + b.height) return &m;
+  }
+  return primary < monitors.size() ? &monitors[primary] : nullptr;
+}
+
+void Desktop::make_key(std::optional<NativeWindowId> window) {
+  if (key_window == window) return;
+  if (key_window) post_event(*key_window, native_window_event::Focused{false});
+  key_window = window;
+  if (window) post_event(*window, native_window_event::Focused{true});
+}
+
+MemoryWindow::~MemoryWindow() {
+  VEYRA_ASSERT_MAIN_THREAD();
+  auto& d = *desktop_;
+  if (auto it = d.windows.find(id_); it != d.windows.end()) {
+    for (auto webview : it->second.webviews) {
+      if (auto w = d.webviews.find(webview); w != d.webviews.end()) w->second->window_alive = false;
+    }
+    d.windows.erase(it);
+  }
+  if (d.key_window == id_) d.key_window.reset();
+  d.post_event(id_, native_window_event::Destroyed{});
+}
+
+LogicalPosition<double> MemoryWindow::inner_position() const {
+  auto p = state().position;
+  if (state().attributes.decorations) p.y += kTitleBarHeight;
+  return p;
+}
+
+LogicalSize<double> MemoryWindow::outer_size() const {
+  auto s = state().content_size;
+  if (state().attributes.decorations) s.height += kTitleBarHeight;
+  return s;
+}
+
+std::optional<NativeMonitor> MemoryWindow::monitor() const {
+  if (const auto* m = desktop_->monitor_at(state().position)) return *m;
+  return std::nullopt;
+}
+
+void MemoryWindow::center() {
+  auto& s = state();
+  ++s.centred;
+  if (const auto* m = desktop_->monitor_at(s.position)) {
+    s.position = {m->bounds.x + (m->bounds.width - s.content_size.width) / 2,
+                  m->bounds.y + (m->bounds.height - s.content_size.height) / 2};
+  }
+}
+
+void MemoryWindow::set_inner_size(LogicalSize<double> size) {
+  auto& s = state();
+  s.content_size = size;
+  s.attributes.inner_size = size;
+}
+
+void MemoryWindow::set_min_size(std::optional<LogicalSize<double>> size) {
+  auto& a = state().attributes;
+  a.min_width = size ? std::optional(size->width) : std::nullopt;
+  a.min_height = size ? std::optional(size->height) : std::nullopt;
+}
+
+void MemoryWindow::set_max_size(std::optional<LogicalSize<double>> size) {
+  auto& a = state().attributes;
+  a.max_width = size ? std::optional(size->width) : std::nullopt;
+  a.max_height = size ? std::optional(size->height) : std::nullopt;
+}
+
+void MemoryWindow::set_outer_position(LogicalPosition<double> position) {
+  auto& s = state();
+  s.position = position;
+  s.attributes.position = position;
+  if (const auto* m = desktop_->monitor_at(position)) s.scale_factor = m->scale_factor;
+}
+
+void MemoryWindow::focus() {
+  if (state().attributes.focusable) desktop_->make_key(id_);
+}
+
+void MemoryWindow::set_title_bar(bool transparent, bool fullsize) {
+  auto& a = state().attributes;
+  a.titlebar_transparent = transparent;
+  a.fullsize_content_view = fullsize;
+}
+
+}  // namespace veyra::facility::memory

@@ -1,0 +1,227 @@
+#pragma once
+// Native web views: browsing contexts, the settled description a web view is
+// built from (with the callbacks through which the engine reports to the
+// runtime), and the operations on a built web view. Every callback is called
+// on the main thread; every member is main thread only unless it says otherwise.
+
+#include "veyra/config/color.hpp"
+#include "veyra/config/window_styles.hpp"
+#include "veyra/core/dpi.hpp"
+#include "veyra/facility/http.hpp"
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace veyra::facility {
+
+class Window;
+class Webview;
+
+// A browsing context: the engine's data store and process group for the web
+// views built on it. Shared by the web views that use the same data directory.
+class BrowsingContext {
+ public:
+  virtual ~BrowsingContext() = default;
+};
+
+struct BrowsingContextOptions {
+  std::optional<std::filesystem::path> data_directory;  // none: the default store
+  bool allows_automation = false;
+};
+
+// An engine-specific configuration object a web view may be built on.
+class PlatformWebviewConfiguration {
+ public:
+  virtual ~PlatformWebviewConfiguration() = default;
+};
+
+// A rectangle in points.
+struct LogicalRect {
+  LogicalPosition<double> position;
+  LogicalSize<double> size;
+  friend bool operator==(const LogicalRect&, const LogicalRect&) = default;
+};
+
+struct WebviewSettings {
+  std::optional<std::string> user_agent;
+  bool incognito = false;
+  bool transparent = false;
+  bool focused = true;
+  bool accept_first_mouse = false;
+  bool clipboard = false;
+  bool zoom_hotkeys_enabled = false;
+  bool javascript_disabled = false;  // page scripts only; injected and evaluated scripts still run
+  bool allow_link_preview = true;
+  bool general_autofill_enabled = true;
+  std::optional<bool> devtools;
+  std::optional<config::Color> background_color;
+  std::optional<config::BackgroundThrottlingPolicy> background_throttling;
+  std::optional<std::array<std::uint8_t, 16>> data_store_identifier;
+  std::optional<LogicalPosition<double>> traffic_light_position;
+  friend bool operator==(const WebviewSettings&, const WebviewSettings&) = default;
+};
+
+struct UserScript {
+  std::string source;
+  bool main_frame_only = false;  // injected at document start, in order
+  friend bool operator==(const UserScript&, const UserScript&) = default;
+};
+
+struct ProxyEndpoint {
+  enum class Kind : std::uint8_t { Http, Socks5 };
+  Kind kind = Kind::Http;
+  std::string host;  // domain, dotted IPv4, or bracketed IPv6
+  std::string port;  // decimal, or empty
+  friend bool operator==(const ProxyEndpoint&, const ProxyEndpoint&) = default;
+};
+
+// Answers one custom-scheme request. Main thread only; answers once. Answering
+// after the page or the web view is gone does nothing; destroying it unanswered
+// fails the request. Once the loop has ended it may be destroyed on any thread.
+class SchemeResponder {
+ public:
+  virtual ~SchemeResponder() = default;
+  virtual void respond(HttpResponse response) = 0;
+};
+
+struct SchemeHandler {
+  std::string scheme;
+  std::move_only_function<void(HttpRequest, std::unique_ptr<SchemeResponder>)> handle;
+};
+
+// A message posted on the script-message channel. `body` is empty when the
+// page posted something that is not a string.
+struct ScriptMessage {
+  std::string frame_url;  // the posting frame's URL, as the engine gives it
+  std::optional<std::string> body;
+};
+
+// The navigation lifecycle of the main frame.
+enum class LoadEvent : std::uint8_t { Started, Committed, Finished };
+
+struct NewWindowFeatures {
+  std::optional<LogicalSize<double>> size;
+  std::optional<LogicalPosition<double>> position;
+  friend bool operator==(const NewWindowFeatures&, const NewWindowFeatures&) = default;
+};
+
+namespace new_window {
+struct Allow {};
+struct Deny {};
+// The new page is shown in this existing web view.
+struct Use {
+  Webview* webview;
+};
+}  // namespace new_window
+using NewWindowDecision = std::variant<new_window::Allow, new_window::Deny, new_window::Use>;
+
+// Files dragged over the web view; positions in the view's coordinates, origin
+// at the top left, as the toolkit reports them.
+namespace drag {
+struct Enter {
+  std::vector<std::filesystem::path> paths;
+  PhysicalPosition<std::int32_t> position;
+};
+struct Over {
+  PhysicalPosition<std::int32_t> position;
+};
+struct Drop {
+  std::vector<std::filesystem::path> paths;
+  PhysicalPosition<std::int32_t> position;
+};
+struct Leave {};
+}  // namespace drag
+using DragEvent = std::variant<drag::Enter, drag::Over, drag::Drop, drag::Leave>;
+
+// Engine callbacks. An empty callback is not installed; the facility then
+// does the engine's default, except where noted.
+struct WebviewCallbacks {
+  // Every navigation action, in any frame. True lets it proceed.
+  std::move_only_function<bool(std::string_view url)> navigation;
+  // A page asks for a new window. Not installed: no window opens.
+  std::move_only_function<NewWindowDecision(std::string_view url, const NewWindowFeatures&)> new_window;
+  // A download starts with the engine's suggested file name. The answer is the
+  // destination, or nothing to cancel it. Not installed: downloads are cancelled.
+  std::move_only_function<std::optional<std::filesystem::path>(std::string_view url, std::string_view suggested_name)>
+      download_started;
+  std::move_only_function<void(std::string_view url, std::optional<std::filesystem::path> path, bool success)>
+      download_finished;
+  std::move_only_function<void(LoadEvent event, std::string_view url)> load;
+  std::move_only_function<void(std::string_view title)> title_changed;
+  std::move_only_function<void()> content_process_terminated;
+  // Messages on the script-message channel named in the description.
+  std::move_only_function<void(ScriptMessage)> script_message;
+  // Files dragged over the view. Installed, it takes the drag over: the answer
+  // true keeps the engine from handling the drop itself.
+  std::move_only_function<bool(const DragEvent&)> drag;
+};
+
+enum class WebviewPlacement : std::uint8_t {
+  Content,  // fills the window's content view and follows its size
+  Child,    // placed inside the content view at `bounds`
+};
+
+struct WebviewDescription {
+  std::shared_ptr<BrowsingContext> context;
+  std::optional<std::string> url;  // none: the view starts empty
+  std::shared_ptr<PlatformWebviewConfiguration> platform_configuration;
+  WebviewSettings settings;
+  bool automation = false;
+  WebviewPlacement placement = WebviewPlacement::Content;
+  std::optional<LogicalRect> bounds;
+  std::optional<ProxyEndpoint> proxy;
+  std::vector<UserScript> scripts;
+  std::string message_channel = "ipc";
+  std::vector<SchemeHandler> schemes;  // asynchronous custom schemes
+  WebviewCallbacks callbacks;
+};
+
+struct Cookie {
+  std::string name;
+  std::string value;
+  std::string domain;
+  std::string path = "/";
+  std::optional<double> expires;  // seconds since the epoch; none for a session cookie
+  bool secure = false;
+  bool http_only = false;
+  friend bool operator==(const Cookie&, const Cookie&) = default;
+};
+
+using CookiesDone = std::move_only_function<void(std::expected<std::vector<Cookie>, std::string>)>;
+using CookieDone = std::move_only_function<void(std::expected<void, std::string>)>;
+
+// One native web view. Destroying the object removes the view. It may outlive
+// its window (the toolkit destroys views with their window); its operations
+// then do nothing.
+class Webview {
+ public:
+  virtual ~Webview() = default;
+
+  virtual void evaluate_script(std::string_view script) = 0;
+  virtual LogicalRect bounds() const = 0;
+  virtual std::expected<void, std::string> set_bounds(const LogicalRect& bounds) = 0;
+  virtual void set_background_color(std::optional<config::Color> color) = 0;
+  virtual void set_zoom(double scale) = 0;
+  virtual void focus() = 0;
+  virtual void set_visible(bool visible) = 0;
+  virtual void print() = 0;
+  virtual void clear_all_browsing_data() = 0;
+  virtual std::expected<void, std::string> reparent(Window& window) = 0;
+  virtual std::expected<void, std::string> reload() = 0;
+  // Cookies of the view's data store; `url` limits them to one URL. Answered
+  // later on the main thread.
+  virtual void cookies(std::optional<std::string> url, CookiesDone done) = 0;
+  virtual void set_cookie(const Cookie& cookie, CookieDone done) = 0;
+  virtual void delete_cookie(const Cookie& cookie, CookieDone done) = 0;
+};
+
+}  // namespace veyra::facility

@@ -1,0 +1,151 @@
+#include "veyra/runtime/create_webview.hpp"
+
+#include "veyra/core/log.hpp"
+#include "veyra/core/thread_check.hpp"
+#include "veyra/runtime/proxy_url.hpp"
+#include "veyra/runtime/webview_bridges.hpp"
+#include "veyra/scripts/ipc_post_message.js.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace veyra::runtime {
+namespace {
+
+constexpr std::string_view kTarget = "veyra::runtime::webview";
+
+facility::WebviewSettings settings_of(const WebviewAttributes& a) {
+  facility::WebviewSettings s;
+  s.user_agent = a.user_agent;
+  s.incognito = a.incognito;
+  s.transparent = a.transparent;
+  s.focused = a.focus;
+  s.accept_first_mouse = a.accept_first_mouse;
+  s.clipboard = a.clipboard;
+  s.zoom_hotkeys_enabled = a.zoom_hotkeys_enabled;
+  s.javascript_disabled = a.javascript_disabled;
+  s.allow_link_preview = a.allow_link_preview;
+  s.general_autofill_enabled = a.general_autofill_enabled;
+  s.devtools = a.devtools;
+  s.background_color = a.background_color;
+  s.background_throttling = a.background_throttling;
+  s.data_store_identifier = a.data_store_identifier;
+  s.traffic_light_position = a.traffic_light_position;
+  return s;
+}
+
+}  // namespace
+
+bool automation_enabled() {
+  const char* value = std::getenv(kAutomationVariable);
+  return value != nullptr && std::string_view(value) == "true";
+}
+
+std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility, facility::Window& window,
+                                                    std::shared_ptr<WindowIdCell> window_id, WebviewId webview_id,
+                                                    const RuntimeContext& context, PendingWebview pending,
+                                                    WebviewKind kind) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  auto& attributes = pending.webview_attributes;
+  // 1
+  if (!context.webview_runtime_installed()) {
+    log::warn(kTarget, "WebKit webview runtime not found, attempting to create webview anyway.");
+  }
+  // 2
+  auto store = context.web_contexts();
+  std::unique_lock store_lock(store->mutex);
+  // 3
+  const bool automation = automation_enabled();
+  // 4
+  auto& web_context = store->contexts[attributes.data_directory];
+  if (web_context.context) {
+    web_context.labels.insert(pending.label);
+  } else {
+    web_context.context = facility.create_browsing_context(
+        facility::BrowsingContextOptions{.data_directory = attributes.data_directory, .allows_automation = automation});
+    web_context.labels = {pending.label};
+    web_context.schemes.clear();
+  }
+  // 5
+  facility::WebviewDescription d;
+  d.context = web_context.context;
+  d.automation = automation;
+  d.placement = kind == WebviewKind::Content ? facility::WebviewPlacement::Content : facility::WebviewPlacement::Child;
+  // 6
+  if (pending.url != "about:blank") d.url = pending.url;
+  // 7
+  d.platform_configuration = attributes.webview_configuration;
+  // 8
+  d.settings = settings_of(attributes);
+
+  BridgeTarget target{context, window_id, webview_id, pending.label};
+  // 9
+  if (attributes.drag_drop_handler_enabled) d.callbacks.drag = drag_drop_bridge(target, kind);
+  // 10
+  if (pending.navigation_handler) d.callbacks.navigation = navigation_bridge(std::move(pending.navigation_handler));
+  if (pending.new_window_handler) {
+    d.callbacks.new_window = new_window_bridge(std::move(pending.new_window_handler), context);
+  }
+  if (pending.document_title_changed_handler) {
+    d.callbacks.title_changed = title_bridge(std::move(pending.document_title_changed_handler));
+  }
+  // 11
+  std::optional<WebviewBounds> ratios;
+  if (attributes.bounds) {
+    const double scale = checked_scale_factor(window.scale_factor());
+    facility::LogicalRect rect{to_logical(attributes.bounds->position, scale), to_logical(attributes.bounds->size, scale)};
+    d.bounds = rect;
+    if (attributes.auto_resize) {
+      const auto content = window.content_size();
+      ratios = WebviewBounds{
+          static_cast<float>(rect.position.x / content.width), static_cast<float>(rect.position.y / content.height),
+          static_cast<float>(rect.size.width / content.width), static_cast<float>(rect.size.height / content.height)};
+    }
+  }
+  // 12
+  if (pending.download_handler) {
+    d.callbacks.download_started = download_started_bridge(pending.download_handler, facility);
+    d.callbacks.download_finished = download_finished_bridge(pending.download_handler);
+  }
+  auto eval_queue = std::make_shared<EvalQueue>();
+  d.callbacks.load = page_load_bridge(std::move(pending.on_page_load_handler), eval_queue);
+  // 13
+  if (attributes.proxy_url) {
+    auto proxy = parse_proxy_url(*attributes.proxy_url);
+    if (!proxy) return std::unexpected(std::move(proxy.error()));
+    d.proxy = std::move(*proxy);
+  }
+  // 14
+  d.callbacks.content_process_terminated =
+      content_process_terminated_bridge(std::move(pending.on_web_content_process_terminate_handler), target);
+  // 15: the bridge's own script comes first of all, in the main frame only.
+  d.message_channel = "ipc";
+  d.callbacks.script_message = ipc_bridge(std::move(pending.ipc_handler), target);
+  d.scripts.push_back(facility::UserScript{std::string(scripts::kIpcPostMessageScript), true});
+  // 16
+  for (auto& script : attributes.initialization_scripts) {
+    d.scripts.push_back(facility::UserScript{std::move(script.script), script.for_main_frame_only});
+  }
+  // 17
+  for (auto& [scheme, handler] : pending.uri_scheme_protocols) {
+    web_context.schemes.insert(scheme);
+    d.schemes.push_back(scheme_bridge(scheme, std::move(handler), target));
+  }
+  // 18
+  auto built = facility.create_webview(window, std::move(d));
+  if (!built) return std::unexpected(Error(ErrorKind::CreateWebview, std::move(built.error())));
+  // 19
+  eval_queue->view = built->get();
+  WebviewWrapper wrapper;
+  wrapper.label = pending.label;
+  wrapper.id = webview_id;
+  wrapper.context_key = automation ? WebContextKey() : attributes.data_directory;
+  wrapper.inner = std::make_shared<NativeWebview>(std::move(*built), store, wrapper.context_key, pending.label);
+  wrapper.context_store = store;
+  wrapper.bounds->value = ratios;
+  wrapper.eval_queue = std::move(eval_queue);
+  wrapper.window_id = std::move(window_id);
+  return wrapper;
+}
+
+}  // namespace veyra::runtime

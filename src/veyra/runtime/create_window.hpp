@@ -1,0 +1,32 @@
+#pragma once
+// Creating a native window (and the web view that fills it) on the main thread.
+
+#include "veyra/facility/facility.hpp"
+#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_context.hpp"
+#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/window_wrapper.hpp"
+
+#include <expected>
+#include <memory>
+#include <span>
+
+namespace veyra::runtime {
+
+// Settles centring and the overflow margin against a monitor: with no
+// requested position the primary monitor, otherwise the first monitor that
+// contains it (none: nothing changes). The inner size (800 × 600 physical when
+// none was asked for) is clamped to the size constraints, shrunk to the work
+// area less the margin, and the centred position is set in logical units.
+void place_on_monitor(facility::WindowAttributes& attributes, bool center,
+                      std::optional<PhysicalSize<std::uint32_t>> overflow_margin,
+                      std::span<const facility::NativeMonitor> monitors,
+                      const std::optional<facility::NativeMonitor>& primary);
+
+// main thread. `window_id_cell` is shared with the first web view's dispatchers.
+std::expected<WindowWrapper, Error> create_window(facility::Facility& facility, WindowId window_id,
+                                                  WebviewId webview_id, const RuntimeContext& context,
+                                                  PendingWindow pending,
+                                                  std::shared_ptr<WindowIdCell> window_id_cell);
+
+}  // namespace veyra::runtime

@@ -1,0 +1,171 @@
+#include "veyra/runtime/webview_bridges.hpp"
+
+#include "veyra/core/log.hpp"
+#include "veyra/runtime/download_path.hpp"
+#include "veyra/runtime/main_thread_context.hpp"
+#include "veyra/runtime/uri_scheme_responder.hpp"
+#include "veyra/runtime/webview_dispatcher.hpp"
+
+namespace veyra::runtime {
+namespace {
+
+constexpr std::string_view kTarget = "veyra::runtime::webview";
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+PhysicalPosition<double> to_position(PhysicalPosition<std::int32_t> p) {
+  return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+DragDropEvent to_drag_drop_event(const facility::DragEvent& event) {
+  return std::visit(Overloaded{
+                        [](const facility::drag::Enter& e) -> DragDropEvent {
+                          return drag_drop::Enter{e.paths, to_position(e.position)};
+                        },
+                        [](const facility::drag::Over& e) -> DragDropEvent {
+                          return drag_drop::Over{to_position(e.position)};
+                        },
+                        [](const facility::drag::Drop& e) -> DragDropEvent {
+                          return drag_drop::Drop{e.paths, to_position(e.position)};
+                        },
+                        [](const facility::drag::Leave&) -> DragDropEvent { return drag_drop::Leave{}; },
+                    },
+                    event);
+}
+
+}  // namespace
+
+decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHandler handler) {
+  return [handler = std::move(handler)](std::string_view text) mutable {
+    auto url = url::Url::parse(text);
+    if (!url) return true;
+    return handler(*url);
+  };
+}
+
+decltype(facility::WebviewCallbacks::new_window) new_window_bridge(NewWindowHandler handler, RuntimeContext context) {
+  return [handler = std::move(handler), context = std::move(context)](
+             std::string_view text, const facility::NewWindowFeatures& features) mutable -> facility::NewWindowDecision {
+    auto url = url::Url::parse(text);
+    if (!url) return facility::new_window::Deny{};
+    auto response = handler(*url, features);
+    return std::visit(
+        Overloaded{
+            [](new_window_response::Allow&) -> facility::NewWindowDecision { return facility::new_window::Allow{}; },
+            [](new_window_response::Deny&) -> facility::NewWindowDecision { return facility::new_window::Deny{}; },
+            [&](new_window_response::Create& create) -> facility::NewWindowDecision {
+              auto& windows = context.main_thread().windows();
+              auto it = windows.find(create.window);
+              if (it == windows.end() || it->second.webviews.empty() || !it->second.inner) {
+                log::error(kTarget, "window {} has no web view to show the new page in", create.window);
+                return facility::new_window::Deny{};
+              }
+              return facility::new_window::Use{&it->second.webviews.front().inner->view()};
+            },
+        },
+        response);
+  };
+}
+
+decltype(facility::WebviewCallbacks::download_started) download_started_bridge(DownloadHandler handler,
+                                                                               facility::Facility& facility) {
+  return [handler = std::move(handler), &facility](
+             std::string_view text, std::string_view suggested) -> std::optional<std::filesystem::path> {
+    auto url = url::Url::parse(text);
+    if (!url) return std::nullopt;
+    std::error_code ignored;
+    auto directory = facility.downloads_directory().value_or(std::filesystem::current_path(ignored));
+    auto destination = propose_download_path(directory, suggested);
+    if (!(*handler)(download_event::Requested{std::move(*url), &destination})) return std::nullopt;
+    return destination;
+  };
+}
+
+decltype(facility::WebviewCallbacks::download_finished) download_finished_bridge(DownloadHandler handler) {
+  return [handler = std::move(handler)](std::string_view text, std::optional<std::filesystem::path> path,
+                                        bool success) {
+    auto url = url::Url::parse(text);
+    if (!url) return;
+    (*handler)(download_event::Finished{std::move(*url), std::move(path), success});
+  };
+}
+
+decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler,
+                                                            std::shared_ptr<EvalQueue> queue) {
+  return [handler = std::move(handler), queue = std::move(queue)](facility::LoadEvent event,
+                                                                  std::string_view text) mutable {
+    if (event == facility::LoadEvent::Started) return;
+    if (handler) {
+      if (auto url = url::Url::parse(text)) {
+        handler(*url, event == facility::LoadEvent::Committed ? PageLoadEvent::Started : PageLoadEvent::Finished);
+      }
+    }
+    if (event == facility::LoadEvent::Committed && !queue->committed) {
+      queue->committed = true;
+      auto pending = std::exchange(queue->pending, {});
+      if (queue->view != nullptr) {
+        for (const auto& script : pending) queue->view->evaluate_script(script);
+      }
+    }
+  };
+}
+
+decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleChangedHandler handler) {
+  return [handler = std::move(handler)](std::string_view title) mutable { handler(title); };
+}
+
+decltype(facility::WebviewCallbacks::content_process_terminated) content_process_terminated_bridge(
+    ContentProcessTerminateHandler handler, BridgeTarget target) {
+  if (handler) return handler;
+  return [target = std::move(target)] {
+    auto& windows = target.context.main_thread().windows();
+    auto window = windows.find(target.window_id->get());
+    if (window == windows.end()) {
+      log::error(kTarget, "failed to get window");
+      return;
+    }
+    auto* webview = window->second.find_webview(target.webview_id);
+    if (webview == nullptr) {
+      log::error(kTarget, "failed to find webview");
+      return;
+    }
+    if (auto reloaded = webview->inner->view().reload(); !reloaded) log::error(kTarget, "{}", reloaded.error());
+  };
+}
+
+decltype(facility::WebviewCallbacks::script_message) ipc_bridge(IpcHandler handler, BridgeTarget target) {
+  return [handler = std::move(handler), target = std::move(target)](facility::ScriptMessage message) mutable {
+    if (!message.body) return;
+    if (!url::Url::parse(message.frame_url)) return;
+    if (!handler) return;
+    DetachedWebview webview{target.label,
+                            NativeWebviewDispatcher(target.window_id, target.webview_id, target.context)};
+    handler(std::move(webview), IpcRequest{std::move(message.frame_url), std::move(*message.body)});
+  };
+}
+
+decltype(facility::WebviewCallbacks::drag) drag_drop_bridge(BridgeTarget target, WebviewKind kind) {
+  return [target = std::move(target), kind](const facility::DragEvent& native) {
+    auto event = to_drag_drop_event(native);
+    std::lock_guard lock(target.window_id->mutex);
+    WebviewPayload payload = kind == WebviewKind::Content
+                                 ? WebviewPayload(WindowEvent(window_event::DragDrop{std::move(event)}))
+                                 : WebviewPayload(WebviewEvent(webview_event::DragDrop{std::move(event)}));
+    (void)target.context.post(message::Webview{target.window_id->value, target.webview_id, std::move(payload)});
+    return true;
+  };
+}
+
+facility::SchemeHandler scheme_bridge(std::string scheme, UriSchemeHandler handler, BridgeTarget target) {
+  return facility::SchemeHandler{
+      std::move(scheme),
+      [handler = std::move(handler), target = std::move(target)](
+          facility::HttpRequest request, std::unique_ptr<facility::SchemeResponder> responder) mutable {
+        handler(target.label, std::move(request), UriSchemeResponder(target.context, std::move(responder)));
+      }};
+}
+
+}  // namespace veyra::runtime

@@ -1,0 +1,61 @@
+#pragma once
+// Bridges from the engine's callbacks to the application's handlers. Every
+// callback that carries a URL parses it first; each has its own rule for a URL
+// that does not parse.
+
+#include "veyra/facility/facility.hpp"
+#include "veyra/runtime/runtime_context.hpp"
+#include "veyra/runtime/webview_attributes.hpp"
+#include "veyra/runtime/webview_wrapper.hpp"
+
+#include <memory>
+#include <string>
+
+namespace veyra::runtime {
+
+// Who a web view's bridges speak for.
+struct BridgeTarget {
+  RuntimeContext context;
+  std::shared_ptr<WindowIdCell> window_id;
+  WebviewId webview_id = 0;
+  std::string label;
+};
+
+// An unparsable URL is allowed without asking the handler.
+decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHandler handler);
+
+// An unparsable URL is denied. `Create` shows the page in the named window's
+// first web view; a window without one denies.
+decltype(facility::WebviewCallbacks::new_window) new_window_bridge(NewWindowHandler handler, RuntimeContext context);
+
+// The destination is proposed in the downloads directory (the current
+// directory when there is none); the download goes ahead only when the handler
+// answers true. An unparsable URL is refused.
+decltype(facility::WebviewCallbacks::download_started) download_started_bridge(DownloadHandler handler,
+                                                                               facility::Facility& facility);
+// An unparsable URL is ignored.
+decltype(facility::WebviewCallbacks::download_finished) download_finished_bridge(DownloadHandler handler);
+
+// The commit of a navigation is the page-load Started event; scripts that
+// waited for the first commit run right after it. Finished follows the load's
+// end. The handler may be empty; an unparsable URL skips the handler only.
+decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler,
+                                                            std::shared_ptr<EvalQueue> queue);
+
+decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleChangedHandler handler);
+
+// Reloads the page when no handler is given.
+decltype(facility::WebviewCallbacks::content_process_terminated) content_process_terminated_bridge(
+    ContentProcessTerminateHandler handler, BridgeTarget target);
+
+// Drops bodies that are not strings and messages whose frame URL is not a
+// valid URL; otherwise hands the handler (if any) the web view and the request.
+decltype(facility::WebviewCallbacks::script_message) ipc_bridge(IpcHandler handler, BridgeTarget target);
+
+// Sends each drag to the loop: as a window event for a content web view, as a
+// web view event for a child. Always takes the drag over.
+decltype(facility::WebviewCallbacks::drag) drag_drop_bridge(BridgeTarget target, WebviewKind kind);
+
+facility::SchemeHandler scheme_bridge(std::string scheme, UriSchemeHandler handler, BridgeTarget target);
+
+}  // namespace veyra::runtime

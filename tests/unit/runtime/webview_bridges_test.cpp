@@ -1,0 +1,238 @@
+#include "runtime_fixture.hpp"
+
+#include "veyra/runtime/download_path.hpp"
+
+#include <set>
+#include <thread>
+
+namespace veyra::runtime {
+namespace {
+
+using testing::RuntimeTest;
+
+// A window with one web view built from `pending`, and the in-memory view.
+class BridgeTest : public RuntimeTest {
+ protected:
+  facility::memory::WebviewState* build(PendingWebview pending) {
+    auto window = PendingWindow::create(WindowBuilderWrapper{}, pending.label).value();
+    window.webview = std::move(pending);
+    detached = runtime.create_window(std::move(window)).value();
+    native = facility.window(native_window(detached->id))->webviews.at(0);
+    return facility.webview(native);
+  }
+  std::optional<DetachedWindow> detached;
+  facility::memory::NativeWebviewId native = 0;
+};
+
+TEST_F(BridgeTest, EachCallbackHasItsRuleForAnUnparsableUrl) {
+  std::vector<std::string> seen;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.navigation_handler = [&](const url::Url& url) {
+    seen.push_back("navigation " + std::string(url.href()));
+    return false;
+  };
+  pending.new_window_handler = [&](const url::Url& url, const facility::NewWindowFeatures&) -> NewWindowResponse {
+    seen.push_back("new window " + std::string(url.href()));
+    return new_window_response::Allow{};
+  };
+  pending.on_page_load_handler = [&](const url::Url& url, PageLoadEvent event) {
+    seen.push_back(std::string(event == PageLoadEvent::Started ? "started " : "finished ") + std::string(url.href()));
+  };
+  pending.download_handler = std::make_shared<std::function<bool(const DownloadEvent&)>>([&](const DownloadEvent& e) {
+    if (const auto* r = std::get_if<download_event::Requested>(&e)) {
+      seen.push_back("download " + std::string(r->url.href()));
+    } else {
+      seen.push_back("download finished " + std::string(std::get<download_event::Finished>(e).url.href()));
+    }
+    return true;
+  });
+  facility.set_downloads_directory("/nonexistent-downloads");
+  build(std::move(pending));
+
+  const std::string bad = "http://exa mple.com/";
+  EXPECT_TRUE(facility.navigate(native, bad));  // allowed without asking
+  EXPECT_FALSE(facility.navigate(native, "https://example.com/next"));
+  EXPECT_TRUE(std::holds_alternative<facility::new_window::Deny>(facility.open_new_window(native, bad)));
+  EXPECT_TRUE(std::holds_alternative<facility::new_window::Allow>(facility.open_new_window(native, "https://a.example/")));
+  EXPECT_EQ(facility.start_download(native, bad, "file.txt"), std::nullopt);
+  EXPECT_EQ(facility.start_download(native, "https://example.com/f", "file.txt"),
+            std::filesystem::path("/nonexistent-downloads/file.txt"));
+  facility.finish_download(native, bad, std::nullopt, true);
+  facility.finish_download(native, "https://example.com/f", std::nullopt, true);
+  facility.load(native, facility::LoadEvent::Committed, bad);
+  facility.load(native, facility::LoadEvent::Committed, "https://example.com/");
+  facility.load(native, facility::LoadEvent::Finished, bad);
+  facility.load(native, facility::LoadEvent::Finished, "https://example.com/");
+
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "navigation https://example.com/next", "new window https://a.example/",
+                      "download https://example.com/f", "download finished https://example.com/f",
+                      "started https://example.com/", "finished https://example.com/"}));
+}
+
+TEST_F(BridgeTest, WithoutHandlersTheEngineDefaultsApply) {
+  build(pending_webview("main", "https://example.com/"));
+  EXPECT_TRUE(facility.navigate(native, "https://example.com/next"));
+  EXPECT_TRUE(std::holds_alternative<facility::new_window::Deny>(facility.open_new_window(native, "https://a.example/")));
+  EXPECT_EQ(facility.start_download(native, "https://example.com/f", "f.txt"), std::nullopt);
+}
+
+TEST_F(BridgeTest, TheIpcBridgeDropsWhatIsNotAStringFromAValidUrl) {
+  std::vector<std::pair<std::string, std::string>> received;
+  std::optional<std::string> label;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.ipc_handler = [&](DetachedWebview webview, IpcRequest request) {
+    label = webview.label;
+    EXPECT_EQ(webview.dispatcher.webview_id(), detached->webview->webview.dispatcher.webview_id());
+    received.emplace_back(std::move(request.uri), std::move(request.body));
+  };
+  build(std::move(pending));
+  facility.post_message(native, "https://example.com/page", std::nullopt);  // not a string
+  facility.post_message(native, "not a url", "{\"cmd\":1}");
+  facility.post_message(native, "https://example.com/page", "{\"cmd\":1}");
+  EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{{"https://example.com/page", "{\"cmd\":1}"}}));
+  EXPECT_EQ(label, "main");
+}
+
+TEST_F(BridgeTest, ScriptsEvaluatedBeforeTheFirstCommitRunAfterItInOrder) {
+  std::vector<std::string> order;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.on_page_load_handler = [&](const url::Url&, PageLoadEvent event) {
+    if (event == PageLoadEvent::Started) order.push_back("started");
+  };
+  auto* view = build(std::move(pending));
+  auto webview = detached->webview->webview.dispatcher;
+  ASSERT_TRUE(webview.eval_script("one()"));
+  ASSERT_TRUE(webview.eval_script("two()"));
+  EXPECT_TRUE(view->evaluated.empty());
+  facility.load(native, facility::LoadEvent::Started, "https://example.com/");
+  EXPECT_TRUE(view->evaluated.empty());
+  facility.load(native, facility::LoadEvent::Committed, "https://example.com/");
+  EXPECT_EQ(order, (std::vector<std::string>{"started"}));
+  ASSERT_TRUE(webview.eval_script("three()"));
+  facility.load(native, facility::LoadEvent::Committed, "https://example.com/again");
+  EXPECT_EQ(view->evaluated, (std::vector<std::string>{"one()", "two()", "three()"}));
+}
+
+TEST_F(BridgeTest, SchemeResponsesCrossThreadsAndLateAnswersAreHarmless) {
+  std::vector<UriSchemeResponder> held;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.register_uri_scheme_protocol("app", [](std::string_view, facility::HttpRequest, UriSchemeResponder) {});
+  pending.register_uri_scheme_protocol(
+      "app", [&](std::string_view label, facility::HttpRequest request, UriSchemeResponder responder) {
+        EXPECT_EQ(label, "main");
+        EXPECT_EQ(request.uri, "app://localhost/x");
+        held.push_back(std::move(responder));
+      });
+  auto* view = build(std::move(pending));
+  ASSERT_EQ(view->description.schemes.size(), 1u);
+
+  auto answered = facility.send_scheme_request(native, "app", {.method = "GET", .uri = "app://localhost/x"});
+  auto dropped = facility.send_scheme_request(native, "app", {.method = "GET", .uri = "app://localhost/x"});
+  auto late = facility.send_scheme_request(native, "app", {.method = "GET", .uri = "app://localhost/x"});
+  ASSERT_EQ(held.size(), 3u);
+
+  std::thread worker;
+  ASSERT_TRUE(runtime.context().post(message::Task{[&] {
+    worker = std::thread([&] {
+      std::move(held[0]).respond({.status = 201, .headers = {}, .body = {'o', 'k'}});
+      { auto gone = std::move(held[1]); }
+      ASSERT_TRUE(runtime.handle().run_on_main_thread([&] {
+        // The web view goes before the last answer arrives.
+        ASSERT_TRUE(detached->webview->webview.dispatcher.close());
+        std::move(held[2]).respond({.status = 200, .headers = {}, .body = {}});
+        facility.loop().exit(0);
+      }));
+    });
+  }}));
+  EXPECT_EQ(run(), 0);
+  worker.join();
+  ASSERT_TRUE(answered->response.has_value());
+  EXPECT_EQ(answered->response->status, 201);
+  EXPECT_TRUE(dropped->failed);
+  EXPECT_FALSE(late->response.has_value());
+  EXPECT_FALSE(late->failed);
+}
+
+TEST_F(BridgeTest, DroppedFilesGoToTheLoopAndTheEngineNeverOpensThem) {
+  std::vector<std::string> heard;
+  on_event = [&](RunEvent& event) {
+    if (auto* e = std::get_if<run_event::WindowEvent>(&event)) {
+      if (auto* drop = std::get_if<window_event::DragDrop>(&e->event)) {
+        if (auto* d = std::get_if<drag_drop::Drop>(&drop->event)) {
+          heard.push_back("window " + e->label + " " + d->paths.at(0).string() + " at " +
+                          std::to_string(d->position.x) + "," + std::to_string(d->position.y));
+        }
+      }
+    }
+  };
+  auto* view = build(pending_webview("main", "https://example.com/"));
+  const facility::DragEvent drop = facility::drag::Drop{{"/tmp/report.pdf"}, {12, 34}};
+  EXPECT_TRUE(facility.drag(native, drop));
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
+  EXPECT_TRUE(view->opened_files.empty());
+  EXPECT_EQ(heard, (std::vector<std::string>{"window main /tmp/report.pdf at 12.000000,34.000000"}));
+
+  // Without the bridge the engine handles the drop itself.
+  auto pending = pending_webview("plain", "https://example.com/");
+  pending.webview_attributes.drag_drop_handler_enabled = false;
+  auto* plain = build(std::move(pending));
+  EXPECT_FALSE(facility.drag(native, drop));
+  EXPECT_EQ(plain->opened_files, (std::vector<std::string>{"/tmp/report.pdf"}));
+}
+
+TEST_F(BridgeTest, AChildWebviewReportsDropsAsItsOwnEvents) {
+  std::vector<std::string> heard;
+  on_event = [&](RunEvent& event) {
+    if (auto* e = std::get_if<run_event::WebviewEvent>(&event)) heard.push_back("webview " + e->label);
+    if (auto* e = std::get_if<run_event::WindowEvent>(&event)) {
+      if (std::holds_alternative<window_event::DragDrop>(e->event)) heard.push_back("window " + e->label);
+    }
+  };
+  auto window = create_window({.label = "main"});
+  auto child = pending_webview("child", "https://example.com/");
+  child.webview_attributes.bounds = Rect{LogicalPosition<double>{0, 0}, LogicalSize<double>{10, 10}};
+  ASSERT_TRUE(runtime.handle().create_webview(window.id, std::move(child)));
+  native = facility.window(native_window(window.id))->webviews.at(0);
+  EXPECT_TRUE(facility.drag(native, facility::drag::Leave{}));
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"webview child"}));
+}
+
+TEST_F(BridgeTest, TheDefaultTerminationHandlerReloadsThePage) {
+  auto* view = build(pending_webview("main", "https://example.com/"));
+  facility.terminate_content_process(native);
+  EXPECT_EQ(view->reloads, 1);
+
+  bool custom = false;
+  auto pending = pending_webview("custom", "https://example.com/");
+  pending.on_web_content_process_terminate_handler = [&] { custom = true; };
+  auto* other = build(std::move(pending));
+  facility.terminate_content_process(native);
+  EXPECT_TRUE(custom);
+  EXPECT_EQ(other->reloads, 0);
+}
+
+TEST(DownloadPath, TakenNamesGetANumberBeforeTheExtension) {
+  struct Case {
+    const char* suggested;
+    std::set<std::string> taken;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"report.tar.gz", {}, "/dl/report.tar.gz"},
+      {"report.tar.gz", {"/dl/report.tar.gz", "/dl/report (1).tar.gz"}, "/dl/report (2).tar.gz"},
+      {"README", {"/dl/README"}, "/dl/README (1)"},
+      {"../../etc/passwd", {}, "/dl/passwd"},
+      {"..", {}, "/dl/download"},
+  };
+  for (const auto& c : cases) {
+    auto exists = [&](const std::filesystem::path& p) { return c.taken.contains(p.string()); };
+    EXPECT_EQ(propose_download_path("/dl", c.suggested, exists), std::filesystem::path(c.expected)) << c.suggested;
+  }
+}
+
+}  // namespace
+}  // namespace veyra::runtime
