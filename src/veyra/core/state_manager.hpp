@@ -19,7 +19,14 @@ class StateManager {
   // then the new value is dropped and the stored one kept. True when stored.
   template <typename T>
   bool set(T value) {
-    auto holder = std::make_unique<Holder<T>>(std::move(value));
+    return emplace<T>(std::move(value));
+  }
+
+  // any thread. As set(), constructing the value in place (for types that
+  // cannot move, such as those holding their own lock).
+  template <typename T, typename... Args>
+  bool emplace(Args&&... args) {
+    auto holder = std::make_unique<Holder<T>>(std::forward<Args>(args)...);
     std::lock_guard lock(mutex_);
     return values_.try_emplace(std::type_index(typeid(T)), std::move(holder)).second;
   }
@@ -46,7 +53,8 @@ class StateManager {
   };
   template <typename T>
   struct Holder final : HolderBase {
-    explicit Holder(T v) : value(std::move(v)) {}
+    template <typename... Args>
+    explicit Holder(Args&&... args) : value(std::forward<Args>(args)...) {}
     T value;
   };
 

@@ -1,0 +1,101 @@
+#include "veyra/app/app.hpp"
+
+#include "veyra/app/app_manager.hpp"
+#include "veyra/app/configured_windows.hpp"
+#include "veyra/core/fatal.hpp"
+
+#include <cstdlib>
+
+namespace veyra {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+// A destroyed window leaves the registries before anyone sees the event: its
+// label is free again, and so are its web views'.
+void forget_window(AppManager& manager, const std::string& label) {
+  {
+    std::lock_guard lock(manager.windows_mutex);
+    manager.windows.erase(label);
+  }
+  std::lock_guard lock(manager.webviews_mutex);
+  std::erase_if(manager.webviews, [&](const auto& entry) { return entry.second.window_label() == label; });
+}
+
+}  // namespace
+
+App::App(runtime::NativeRuntime runtime, SetupHook setup, std::shared_ptr<AppManager> manager)
+    : runtime_(std::move(runtime)),
+      setup_(std::move(setup)),
+      handle_(runtime_->handle(), std::move(manager)) {}
+
+void App::run(AppRunCallback callback) { std::exit(run_return(std::move(callback))); }
+
+int App::run_return(AppRunCallback callback) {
+  return runtime_->run_return(
+      [this, callback = std::move(callback)](runtime::RunEvent event) mutable {
+        on_runtime_event(std::move(event), callback);
+      });
+}
+
+void App::on_runtime_event(runtime::RunEvent event, AppRunCallback& callback) {
+  const bool ready = std::holds_alternative<runtime::run_event::Ready>(event);
+  const bool exit = std::holds_alternative<runtime::run_event::Exit>(event);
+  if (ready && !ran_setup_) {
+    if (auto done = setup(); !done) fatal::stop("Failed to setup app: " + done.error().text());
+  }
+  auto app_event = on_event_loop_event(std::move(event));
+  callback(handle_, app_event);
+  if (exit) handle_.cleanup_before_exit();
+}
+
+std::expected<void, Error> App::setup() {
+  ran_setup_ = true;
+  auto& manager = handle_.manager();
+  for (const auto& window : manager.config.app.windows) {
+    if (!window.create) continue;
+    if (auto created = create_configured_window(handle_, window); !created) return created;
+  }
+  if (manager.assets) manager.assets->setup(handle_);
+  if (setup_) {
+    auto hook = std::move(*setup_);
+    setup_.reset();
+    if (auto done = hook(*this); !done) return std::unexpected(Error(ErrorKind::Setup, {done.error().text()}));
+  }
+  return {};
+}
+
+RunEvent App::on_event_loop_event(runtime::RunEvent event) {
+  auto& manager = handle_.manager();
+  namespace re = runtime::run_event;
+  RunEvent mapped = std::visit(
+      Overloaded{
+          [](re::Exit&) -> RunEvent { return app_event::Exit{}; },
+          [](re::ExitRequested& e) -> RunEvent {
+            return app_event::ExitRequested{e.code, ExitRequestApi(std::move(e.signal))};
+          },
+          [&](re::WindowEvent& e) -> RunEvent {
+            if (std::holds_alternative<runtime::window_event::Destroyed>(e.event)) forget_window(manager, e.label);
+            return app_event::WindowEvent{std::move(e.label), std::move(e.event)};
+          },
+          [](re::WebviewEvent& e) -> RunEvent { return app_event::WebviewEvent{std::move(e.label), std::move(e.event)}; },
+          [](re::Ready&) -> RunEvent { return app_event::Ready{}; },
+          [](re::Resumed&) -> RunEvent { return app_event::Resumed{}; },
+          [](re::MainEventsCleared&) -> RunEvent { return app_event::MainEventsCleared{}; },
+          [](re::Opened& e) -> RunEvent { return app_event::Opened{std::move(e.urls)}; },
+          [](re::Reopen& e) -> RunEvent { return app_event::Reopen{e.has_visible_windows}; },
+          [](re::UserEvent& e) -> RunEvent {
+            return std::visit([](runtime::MenuEvent& menu) -> RunEvent { return app_event::MenuEvent{std::move(menu)}; },
+                              e.event);
+          },
+      },
+      event);
+  std::lock_guard lock(manager.plugins_mutex);
+  manager.plugins.on_event(handle_, mapped);
+  return mapped;
+}
+
+}  // namespace veyra

@@ -1,0 +1,76 @@
+#pragma once
+// The application manager: created once by the build step, shared by every
+// AppHandle, Window and Webview, and owner of every registry. Each registry has
+// its own lock, taken briefly and one at a time.
+
+#include "veyra/app/context.hpp"
+#include "veyra/app/run_event.hpp"
+#include "veyra/core/plugin_store.hpp"
+#include "veyra/core/state_manager.hpp"
+#include "veyra/core/uri_scheme.hpp"
+#include "veyra/core/veyra_plugin.hpp"
+#include "veyra/event/listeners.hpp"
+#include "veyra/resources/resource_table.hpp"
+#include "veyra/webview/webview.hpp"
+#include "veyra/window/window.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veyra {
+
+using WindowEventHandler = std::function<void(const Window&, const WindowEvent&)>;
+using WebviewEventHandler = std::function<void(const Webview&, const WebviewEvent&)>;
+
+class AppManager {
+ public:
+  // The window layer: live windows and web views by label.
+  std::mutex windows_mutex;
+  std::map<std::string, Window, std::less<>> windows;
+  std::mutex webviews_mutex;
+  std::map<std::string, Webview, std::less<>> webviews;
+  std::vector<WindowEventHandler> window_event_handlers;
+  std::vector<WebviewEventHandler> webview_event_handlers;
+  std::optional<Image> default_window_icon;
+
+  // The web view manager's parts.
+  InvokeHandler invoke_handler;
+  std::string invoke_key;
+  std::string invoke_initialization_script;
+
+  // any thread. Adds or replaces a scheme; it applies to web views prepared afterwards.
+  void register_uri_scheme_protocol(std::string scheme, UriSchemeProtocolHandler handler);
+  std::map<std::string, UriSchemeProtocolHandler> uri_scheme_protocols() const;
+
+  Listeners listeners;
+  std::shared_ptr<StateManager> state = std::make_shared<StateManager>();
+  std::mutex plugins_mutex;
+  PluginStore plugins;
+  std::mutex authority_mutex;
+  RuntimeAuthority runtime_authority;
+
+  // Taken from the context; read-only.
+  config::Config config;
+  std::unique_ptr<EmbeddedAssets> assets;
+  config::PackageInfo package_info;
+  config::PatternKind pattern;
+  std::optional<std::vector<std::string>> plugin_global_api_scripts;
+
+  // The application-wide resources.
+  ResourceTable resources;
+
+  // any thread. Registry lookups (copies of the cheap handles).
+  std::optional<Window> get_window(std::string_view label);
+  std::optional<Webview> get_webview(std::string_view label);
+
+ private:
+  mutable std::mutex protocols_mutex_;
+  std::map<std::string, UriSchemeProtocolHandler> uri_scheme_protocols_;
+};
+
+}  // namespace veyra

@@ -1,0 +1,16 @@
+#pragma once
+// Creating a configured window together with its web view at set-up.
+
+#include "veyra/app/app_handle.hpp"
+#include "veyra/app/error.hpp"
+#include "veyra/config/window_config.hpp"
+
+#include <expected>
+
+namespace veyra {
+
+// main thread. Creates the window that `config` describes and the web view that
+// fills it, through the runtime, and records the window in the registry.
+std::expected<void, Error> create_configured_window(const AppHandle& app, const config::WindowConfig& config);
+
+}  // namespace veyra

@@ -1,0 +1,168 @@
+#include "app_fixture.hpp"
+#include "veyra/runtime/main_thread_context.hpp"
+
+namespace veyra {
+namespace {
+
+using testing::AppTest;
+
+std::string name_of(const RunEvent& event) {
+  struct Namer {
+    std::string operator()(const app_event::Exit&) const { return "Exit"; }
+    std::string operator()(const app_event::ExitRequested& e) const {
+      return e.code ? "ExitRequested(" + std::to_string(*e.code) + ")" : "ExitRequested";
+    }
+    std::string operator()(const app_event::WindowEvent& e) const {
+      if (std::holds_alternative<runtime::window_event::CloseRequested>(e.event)) return e.label + ":CloseRequested";
+      if (std::holds_alternative<runtime::window_event::Destroyed>(e.event)) return e.label + ":Destroyed";
+      return e.label + ":other";
+    }
+    std::string operator()(const app_event::WebviewEvent&) const { return "WebviewEvent"; }
+    std::string operator()(const app_event::Ready&) const { return "Ready"; }
+    std::string operator()(const app_event::Resumed&) const { return "Resumed"; }
+    std::string operator()(const app_event::MainEventsCleared&) const { return "MainEventsCleared"; }
+    std::string operator()(const app_event::Opened&) const { return "Opened"; }
+    std::string operator()(const app_event::Reopen&) const { return "Reopen"; }
+    std::string operator()(const app_event::MenuEvent&) const { return "MenuEvent"; }
+  };
+  return std::visit(Namer{}, event);
+}
+
+class LifecycleTest : public AppTest {
+ protected:
+  std::vector<std::string> events;
+  std::function<void(const RunEvent&)> on_event = [](const RunEvent&) {};
+
+  int run() {
+    return app->run_return([this](const AppHandle&, RunEvent& event) {
+      if (!std::holds_alternative<app_event::MainEventsCleared>(event)) events.push_back(name_of(event));
+      on_event(event);
+    });
+  }
+
+  // A native window named `label` with its host-side record, as set-up leaves one.
+  facility::NativeWindowId open_window(const std::string& label) {
+    auto& context = handle().runtime().context();
+    facility::NativeWindowId native = 0;
+    auto sent = context.send_user_message(runtime::message::CreateWindow{
+        context.next_window_id().next(), [&](facility::Facility&) -> std::expected<runtime::WindowWrapper, runtime::Error> {
+          native = facility.open_window();
+          runtime::WindowWrapper wrapper;
+          wrapper.label = label;
+          wrapper.inner = native;
+          return wrapper;
+        }});
+    EXPECT_TRUE(sent.has_value());
+    std::lock_guard lock(manager().windows_mutex);
+    manager().windows.emplace(label, Window(handle(), label));
+    return native;
+  }
+
+  void post(std::move_only_function<void()> task) {
+    ASSERT_TRUE(handle().runtime().context().post(runtime::message::Task{std::move(task)}));
+  }
+};
+
+TEST_F(LifecycleTest, SetupRunsOnTheFirstReadyOnly) {
+  int setups = 0;
+  Builder builder("macos");
+  builder.setup([&](App&) -> std::expected<void, Error> {
+    ++setups;
+    return {};
+  });
+  build(std::move(builder));
+  EXPECT_FALSE(app->ran_setup());
+  facility.loop().set_return_when_idle(true);
+  EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
+  EXPECT_TRUE(app->ran_setup());
+  post([] {});
+  EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(events.front(), "Ready");
+}
+
+TEST_F(LifecycleTest, AConfigurationWhoseWindowsAreNotCreatedStartsWithNoWindowAndKeepsRunning) {
+  config::WindowConfig hidden;
+  hidden.create = false;
+  build(Builder("macos"), testing::test_context({hidden}));
+  facility.loop().set_return_when_idle(true);
+  EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
+  EXPECT_TRUE(app->ran_setup());
+  EXPECT_TRUE(manager().windows.empty());
+  EXPECT_FALSE(facility.loop().ended());
+}
+
+TEST_F(LifecycleTest, ClosingTheOnlyWindowEndsInOrderAndCleansUp) {
+  build();
+  const auto native = open_window("main");
+  bool registry_free_when_destroyed = false;
+  on_event = [&](const RunEvent& event) {
+    if (auto* window = std::get_if<app_event::WindowEvent>(&event);
+        window && std::holds_alternative<runtime::window_event::Destroyed>(window->event)) {
+      registry_free_when_destroyed = !manager().get_window("main").has_value();
+    }
+  };
+  struct Held : Resource {
+    bool* closed;
+    explicit Held(bool* c) : closed(c) {}
+    void close() override { *closed = true; }
+  };
+  bool resource_closed = false;
+  handle().manager().resources.add(std::make_shared<Held>(&resource_closed));
+  post([&] { facility.press_close_button(native); });
+
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"Ready", "main:CloseRequested", "main:Destroyed", "ExitRequested", "Exit"}));
+  EXPECT_TRUE(registry_free_when_destroyed);
+  EXPECT_TRUE(resource_closed);
+  EXPECT_EQ(manager().resources.size(), 0u);
+}
+
+TEST_F(LifecycleTest, APluginThatPreventsTheExitKeepsTheApplicationRunningWithNoWindow) {
+  Builder builder("macos");
+  builder.plugin(PluginBuilder("keeper")
+                     .on_event([](const AppHandle&, const RunEvent& event) {
+                       if (auto* request = std::get_if<app_event::ExitRequested>(&event)) request->api.prevent_exit();
+                     })
+                     .build());
+  build(std::move(builder));
+  const auto native = open_window("main");
+  post([&] { facility.press_close_button(native); });
+  facility.loop().set_return_when_idle(true);
+
+  EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
+  EXPECT_FALSE(facility.loop().ended());
+  EXPECT_TRUE(manager().windows.empty());
+  EXPECT_EQ(events.back(), "ExitRequested");
+}
+
+TEST_F(LifecycleTest, PluginEventHooksSeeEveryEventInStoreOrder) {
+  std::vector<std::string> seen;
+  Builder builder("macos");
+  for (const char* name : {"first", "second"}) {
+    builder.plugin(PluginBuilder(name)
+                       .on_event([&seen, name](const AppHandle&, const RunEvent& event) {
+                         seen.push_back(std::string(name) + ":" + name_of(event));
+                       })
+                       .build());
+  }
+  build(std::move(builder));
+  post([&] { facility.loop().exit(0); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"first:Ready", "second:Ready", "first:Exit", "second:Exit"}));
+}
+
+TEST(LifecycleDeathTest, AFailingSetupHookStopsTheProgram) {
+  EXPECT_EXIT(
+      {
+        facility::memory::MemoryFacility facility;
+        Builder builder("macos");
+        builder.setup([](App&) -> std::expected<void, Error> { return std::unexpected(Error::other("no network")); });
+        auto app = std::move(builder).build(testing::test_context(), facility);
+        app->run_return([](const AppHandle&, RunEvent&) {});
+      },
+      ::testing::ExitedWithCode(101), "Failed to setup app: error encountered during setup hook: no network");
+}
+
+}  // namespace
+}  // namespace veyra
