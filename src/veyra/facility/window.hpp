@@ -134,6 +134,9 @@ class Window {
   virtual void set_inner_size(LogicalSize<double> size) = 0;
   virtual void set_min_size(std::optional<LogicalSize<double>> size) = 0;
   virtual void set_max_size(std::optional<LogicalSize<double>> size) = 0;
+  // Each limit on its own; none leaves that dimension unlimited.
+  virtual void set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
+                               std::optional<double> max_width, std::optional<double> max_height) = 0;
   virtual void set_outer_position(LogicalPosition<double> position) = 0;
   // Borderless fullscreen on the window's current monitor, or windowed.
   virtual void set_fullscreen(bool value) = 0;

@@ -202,20 +202,7 @@ std::expected<void, Error> NativeWindowDispatcher::set_max_size(std::optional<Si
   });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_size_constraints(WindowSizeConstraints c) const {
-  // A limit given in one dimension only leaves the other unlimited.
-  return apply([c](Target& t) {
-    auto pair = [](std::optional<double> w, std::optional<double> h) -> std::optional<LogicalSize<double>> {
-      if (!w && !h) return std::nullopt;
-      return LogicalSize<double>{w.value_or(0), h.value_or(0)};
-    };
-    auto max_pair = [](std::optional<double> w, std::optional<double> h) -> std::optional<LogicalSize<double>> {
-      if (!w && !h) return std::nullopt;
-      constexpr double kUnlimited = 1e9;
-      return LogicalSize<double>{w.value_or(kUnlimited), h.value_or(kUnlimited)};
-    };
-    t.window.set_min_size(pair(c.min_width, c.min_height));
-    t.window.set_max_size(max_pair(c.max_width, c.max_height));
-  });
+  return apply([c](Target& t) { t.window.set_size_limits(c.min_width, c.min_height, c.max_width, c.max_height); });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_position(Position position) const {
   return apply([position](Target& t) { t.window.set_outer_position(to_logical(position, t.window.scale_factor())); });

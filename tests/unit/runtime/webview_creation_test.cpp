@@ -178,5 +178,21 @@ TEST_F(RuntimeTest, InnerSizeIsTheFirstWebviewsSizeUnlessTheWindowHasChildren) {
   EXPECT_EQ(window.dispatcher.inner_size().value(), (PhysicalSize<std::uint32_t>{1600, 1200}));
 }
 
+TEST_F(RuntimeTest, AReparentedWebviewIsAddressedInItsNewWindow) {
+  auto from = create_window({.label = "from"}, "https://example.com/");
+  auto to = create_window({.label = "to"});
+  auto webview = from.webview->webview.dispatcher;
+  auto clone = webview;
+  ASSERT_TRUE(webview.reparent(to.id));
+  EXPECT_EQ(clone.window_id(), to.id);
+  auto& windows = runtime.context().main_thread().windows();
+  EXPECT_TRUE(windows.at(from.id).webviews.empty());
+  ASSERT_EQ(windows.at(to.id).webviews.size(), 1u);
+  auto* state = webviews_of(to.id).at(0);
+  EXPECT_EQ(state->window, native_window(to.id));
+  ASSERT_TRUE(clone.set_zoom(1.5));
+  EXPECT_EQ(state->zoom, 1.5);
+}
+
 }  // namespace
 }  // namespace veyra::runtime

@@ -40,6 +40,11 @@ TEST_F(RuntimeTest, GettersAndSettersReachTheNativeWindow) {
   EXPECT_EQ(window.available_monitors().value().size(), 1u);
   EXPECT_EQ(window.monitor_from_point(100, 100).value()->name, "Built-in Retina Display");
   EXPECT_EQ(window.monitor_from_point(-1, 0).value(), std::nullopt);
+  ASSERT_TRUE(window.set_size_constraints({.min_width = 720, .max_height = 900}));
+  const auto& attributes = facility.window(native_window(window.id()))->attributes;
+  EXPECT_EQ(attributes.min_width, 720);
+  EXPECT_EQ(attributes.min_height, std::nullopt);
+  EXPECT_EQ(attributes.max_height, 900);
   // Nothing of this needed the loop to turn.
   EXPECT_EQ(facility.loop().turns(), 0u);
 }

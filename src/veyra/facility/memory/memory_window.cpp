@@ -86,6 +86,15 @@ void MemoryWindow::set_max_size(std::optional<LogicalSize<double>> size) {
   a.max_height = size ? std::optional(size->height) : std::nullopt;
 }
 
+void MemoryWindow::set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
+                                   std::optional<double> max_width, std::optional<double> max_height) {
+  auto& a = state().attributes;
+  a.min_width = min_width;
+  a.min_height = min_height;
+  a.max_width = max_width;
+  a.max_height = max_height;
+}
+
 void MemoryWindow::set_outer_position(LogicalPosition<double> position) {
   auto& s = state();
   s.position = position;

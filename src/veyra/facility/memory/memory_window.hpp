@@ -54,6 +54,8 @@ class MemoryWindow final : public Window {
   void set_inner_size(LogicalSize<double> size) override;
   void set_min_size(std::optional<LogicalSize<double>> size) override;
   void set_max_size(std::optional<LogicalSize<double>> size) override;
+  void set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
+                       std::optional<double> max_width, std::optional<double> max_height) override;
   void set_outer_position(LogicalPosition<double> position) override;
   void set_fullscreen(bool v) override { state().attributes.fullscreen = v; }
   void set_simple_fullscreen(bool v) override { state().simple_fullscreen = v; }
