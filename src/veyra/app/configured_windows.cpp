@@ -1,9 +1,26 @@
 #include "veyra/app/configured_windows.hpp"
 
 #include "veyra/app/app_manager.hpp"
-#include "veyra/core/log.hpp"
+#include "veyra/runtime/window_builder.hpp"
+#include "veyra/url/url.hpp"
 
 namespace veyra {
+namespace {
+
+// Application paths are served by the application's own scheme.
+constexpr std::string_view kAppBase = "veyra://localhost";
+
+// The text of the web view's start URL: an app path resolved against the app
+// base ("index.html" is the base itself), any other URL as it is.
+std::expected<std::string, Error> start_url(const config::WebviewUrl& url) {
+  if (url.kind != config::WebviewUrl::Kind::App) return url.text;
+  if (url.text == "index.html") return std::string(kAppBase);
+  auto joined = url::Url::parse(url.text, kAppBase);
+  if (!joined) return std::unexpected(Error(ErrorKind::InvalidUrl, {url.text}));
+  return std::string(joined->href());
+}
+
+}  // namespace
 
 std::expected<void, Error> create_configured_window(const AppHandle& app, const config::WindowConfig& config) {
   auto& manager = app.manager();
@@ -13,9 +30,29 @@ std::expected<void, Error> create_configured_window(const AppHandle& app, const 
       return std::unexpected(Error(ErrorKind::WindowLabelAlreadyExists, {config.label}));
     }
   }
-  // The native window and its web view are created through the runtime's
-  // window builders, which the window layer provides.
-  log::debug("veyra::app", "window `{}` configured; native creation comes with the window layer", config.label);
+  auto pending = runtime::PendingWindow::create(runtime::WindowBuilderWrapper::from_config(config), config.label);
+  if (!pending) return std::unexpected(Error(pending.error()));
+
+  auto url = start_url(config.url);
+  if (!url) return std::unexpected(url.error());
+  runtime::PendingWebview webview;
+  webview.webview_attributes = runtime::WebviewAttributes::from_config(config);
+  webview.label = config.label;
+  webview.url = std::move(*url);
+  pending->webview = std::move(webview);
+
+  auto detached = app.runtime().create_window(std::move(*pending));
+  if (!detached) return std::unexpected(Error(detached.error()));
+
+  {
+    std::lock_guard lock(manager.windows_mutex);
+    manager.windows.emplace(config.label, Window(app, config.label));
+  }
+  if (detached->webview) {
+    std::lock_guard lock(manager.webviews_mutex);
+    const auto& label = detached->webview->webview.label;
+    manager.webviews.emplace(label, Webview(app, label, config.label));
+  }
   return {};
 }
 

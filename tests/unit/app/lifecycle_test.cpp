@@ -15,7 +15,7 @@ std::string name_of(const RunEvent& event) {
     std::string operator()(const app_event::WindowEvent& e) const {
       if (std::holds_alternative<runtime::window_event::CloseRequested>(e.event)) return e.label + ":CloseRequested";
       if (std::holds_alternative<runtime::window_event::Destroyed>(e.event)) return e.label + ":Destroyed";
-      return e.label + ":other";
+      return "";  // focus, size and the like may come between; they are not recorded
     }
     std::string operator()(const app_event::WebviewEvent&) const { return "WebviewEvent"; }
     std::string operator()(const app_event::Ready&) const { return "Ready"; }
@@ -35,27 +35,28 @@ class LifecycleTest : public AppTest {
 
   int run() {
     return app->run_return([this](const AppHandle&, RunEvent& event) {
-      if (!std::holds_alternative<app_event::MainEventsCleared>(event)) events.push_back(name_of(event));
+      if (auto name = name_of(event); !name.empty() && name != "MainEventsCleared") events.push_back(name);
       on_event(event);
     });
   }
 
-  // A native window named `label` with its host-side record, as set-up leaves one.
-  facility::NativeWindowId open_window(const std::string& label) {
-    auto& context = handle().runtime().context();
-    facility::NativeWindowId native = 0;
-    auto sent = context.send_user_message(runtime::message::CreateWindow{
-        context.next_window_id().next(), [&](facility::Facility&) -> std::expected<runtime::WindowWrapper, runtime::Error> {
-          native = facility.open_window();
-          runtime::WindowWrapper wrapper;
-          wrapper.label = label;
-          wrapper.inner = native;
-          return wrapper;
-        }});
-    EXPECT_TRUE(sent.has_value());
-    std::lock_guard lock(manager().windows_mutex);
-    manager().windows.emplace(label, Window(handle(), label));
-    return native;
+  // main thread, once set-up has run. The user presses the close button of
+  // the configured window `label`.
+  void press_close_button(const std::string& label) {
+    for (auto& [id, wrapper] : handle().runtime().context().main_thread().windows()) {
+      if (wrapper.label == label && wrapper.inner) {
+        facility.press_close_button(wrapper.inner->id());
+        return;
+      }
+    }
+    ADD_FAILURE() << "no open window " << label;
+  }
+
+  static config::WindowConfig window_config(std::string label) {
+    config::WindowConfig window;
+    window.label = std::move(label);
+    window.url = config::WebviewUrl::from_text("https://app.example/");
+    return window;
   }
 
   void post(std::move_only_function<void()> task) {
@@ -92,9 +93,23 @@ TEST_F(LifecycleTest, AConfigurationWhoseWindowsAreNotCreatedStartsWithNoWindowA
   EXPECT_FALSE(facility.loop().ended());
 }
 
+TEST_F(LifecycleTest, SetupCreatesTheConfiguredWindowsWithTheirWebViews) {
+  auto hidden = window_config("hidden");
+  hidden.create = false;
+  build(Builder("macos"), testing::test_context({window_config("main"), hidden}));
+  facility.loop().set_return_when_idle(true);
+  EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
+  EXPECT_TRUE(manager().get_window("main").has_value());
+  EXPECT_TRUE(manager().get_webview("main").has_value());
+  EXPECT_FALSE(manager().get_window("hidden").has_value());
+  const auto& windows = handle().runtime().context().main_thread().windows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows.begin()->second.label, "main");
+  EXPECT_EQ(windows.begin()->second.webviews.size(), 1u);
+}
+
 TEST_F(LifecycleTest, ClosingTheOnlyWindowEndsInOrderAndCleansUp) {
-  build();
-  const auto native = open_window("main");
+  build(Builder("macos"), testing::test_context({window_config("main")}));
   bool registry_free_when_destroyed = false;
   on_event = [&](const RunEvent& event) {
     if (auto* window = std::get_if<app_event::WindowEvent>(&event);
@@ -109,7 +124,7 @@ TEST_F(LifecycleTest, ClosingTheOnlyWindowEndsInOrderAndCleansUp) {
   };
   bool resource_closed = false;
   handle().manager().resources.add(std::make_shared<Held>(&resource_closed));
-  post([&] { facility.press_close_button(native); });
+  post([&] { press_close_button("main"); });
 
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(events, (std::vector<std::string>{"Ready", "main:CloseRequested", "main:Destroyed", "ExitRequested", "Exit"}));
@@ -125,9 +140,8 @@ TEST_F(LifecycleTest, APluginThatPreventsTheExitKeepsTheApplicationRunningWithNo
                        if (auto* request = std::get_if<app_event::ExitRequested>(&event)) request->api.prevent_exit();
                      })
                      .build());
-  build(std::move(builder));
-  const auto native = open_window("main");
-  post([&] { facility.press_close_button(native); });
+  build(std::move(builder), testing::test_context({window_config("main")}));
+  post([&] { press_close_button("main"); });
   facility.loop().set_return_when_idle(true);
 
   EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
