@@ -204,7 +204,7 @@ TEST(WebviewUrl, ClassifiesTextsByScheme) {
 
 TEST(AbsoluteUrl, GivesTheLowerCaseSchemeAndTheHref) {
   EXPECT_EQ(parse_absolute_url(" Veyra+Ext.1:rest "), (AbsoluteUrl{"veyra+ext.1", "veyra+ext.1:rest"}));
-  EXPECT_EQ(parse_absolute_url("https://A.b:443"), (AbsoluteUrl{"https", "https://a.b:443/"}));
+  EXPECT_EQ(parse_absolute_url("https://A.b:443"), (AbsoluteUrl{"https", "https://a.b/"}));  // default port dropped
   EXPECT_FALSE(parse_absolute_url("https://a.b:44x/").has_value());
   EXPECT_FALSE(parse_absolute_url("no-colon").has_value());
   EXPECT_FALSE(parse_absolute_url(":x").has_value());
