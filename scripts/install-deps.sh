@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(
   cmake ninja-build g++ pkg-config
-  libfmt-dev libboost-json1.81-dev libidn2-dev libicu-dev libpcre2-dev
+  libfmt-dev libboost-json1.81-dev libicu-dev libpcre2-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-dev
