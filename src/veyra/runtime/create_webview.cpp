@@ -78,13 +78,13 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   // 8
   d.settings = settings_of(attributes);
 
-  BridgeTarget target{context, window_id, webview_id, pending.label};
+  BridgeTarget target{WeakRuntimeContext(context), window_id, webview_id, pending.label};
   // 9
   if (attributes.drag_drop_handler_enabled) d.callbacks.drag = drag_drop_bridge(target, kind);
   // 10
   if (pending.navigation_handler) d.callbacks.navigation = navigation_bridge(std::move(pending.navigation_handler));
   if (pending.new_window_handler) {
-    d.callbacks.new_window = new_window_bridge(std::move(pending.new_window_handler), context);
+    d.callbacks.new_window = new_window_bridge(std::move(pending.new_window_handler), WeakRuntimeContext(context));
   }
   if (pending.document_title_changed_handler) {
     d.callbacks.title_changed = title_bridge(std::move(pending.document_title_changed_handler));

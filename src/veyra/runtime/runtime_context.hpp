@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -74,7 +75,24 @@ class RuntimeContext {
   friend bool operator==(const RuntimeContext& a, const RuntimeContext& b) { return a.state_ == b.state_; }
 
  private:
+  friend class WeakRuntimeContext;
   std::shared_ptr<RuntimeState> state_;
+};
+
+// A runtime context that does not keep the runtime alive: for state the
+// runtime itself owns (a web view's engine callbacks), which would otherwise
+// hold the runtime in a cycle.
+class WeakRuntimeContext {
+ public:
+  explicit WeakRuntimeContext(const RuntimeContext& context) : state_(context.state_) {}
+  // any thread. The context while the runtime exists.
+  std::optional<RuntimeContext> lock() const {
+    if (auto state = state_.lock()) return RuntimeContext(std::move(state));
+    return std::nullopt;
+  }
+
+ private:
+  std::weak_ptr<RuntimeState> state_;
 };
 
 }  // namespace veyra::runtime

@@ -46,18 +46,20 @@ decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHan
   };
 }
 
-decltype(facility::WebviewCallbacks::new_window) new_window_bridge(NewWindowHandler handler, RuntimeContext context) {
-  return [handler = std::move(handler), context = std::move(context)](
+decltype(facility::WebviewCallbacks::new_window) new_window_bridge(NewWindowHandler handler,
+                                                                   WeakRuntimeContext weak_context) {
+  return [handler = std::move(handler), weak_context = std::move(weak_context)](
              std::string_view text, const facility::NewWindowFeatures& features) mutable -> facility::NewWindowDecision {
     auto url = url::Url::parse(text);
-    if (!url) return facility::new_window::Deny{};
+    auto context = weak_context.lock();
+    if (!url || !context) return facility::new_window::Deny{};
     auto response = handler(*url, features);
     return std::visit(
         Overloaded{
             [](new_window_response::Allow&) -> facility::NewWindowDecision { return facility::new_window::Allow{}; },
             [](new_window_response::Deny&) -> facility::NewWindowDecision { return facility::new_window::Deny{}; },
             [&](new_window_response::Create& create) -> facility::NewWindowDecision {
-              auto& windows = context.main_thread().windows();
+              auto& windows = context->main_thread().windows();
               auto it = windows.find(create.window);
               if (it == windows.end() || it->second.webviews.empty() || !it->second.inner) {
                 log::error(kTarget, "window {} has no web view to show the new page in", create.window);
@@ -121,7 +123,9 @@ decltype(facility::WebviewCallbacks::content_process_terminated) content_process
     ContentProcessTerminateHandler handler, BridgeTarget target) {
   if (handler) return handler;
   return [target = std::move(target)] {
-    auto& windows = target.context.main_thread().windows();
+    auto context = target.context.lock();
+    if (!context) return;
+    auto& windows = context->main_thread().windows();
     auto window = windows.find(target.window_id->get());
     if (window == windows.end()) {
       log::error(kTarget, "failed to get window");
@@ -141,20 +145,23 @@ decltype(facility::WebviewCallbacks::script_message) ipc_bridge(IpcHandler handl
     if (!message.body) return;
     if (!url::Url::parse(message.frame_url)) return;
     if (!handler) return;
-    DetachedWebview webview{target.label,
-                            NativeWebviewDispatcher(target.window_id, target.webview_id, target.context)};
+    auto context = target.context.lock();
+    if (!context) return;
+    DetachedWebview webview{target.label, NativeWebviewDispatcher(target.window_id, target.webview_id, *context)};
     handler(std::move(webview), IpcRequest{std::move(message.frame_url), std::move(*message.body)});
   };
 }
 
 decltype(facility::WebviewCallbacks::drag) drag_drop_bridge(BridgeTarget target, WebviewKind kind) {
   return [target = std::move(target), kind](const facility::DragEvent& native) {
+    auto context = target.context.lock();
+    if (!context) return true;
     auto event = to_drag_drop_event(native);
     std::lock_guard lock(target.window_id->mutex);
     WebviewPayload payload = kind == WebviewKind::Content
                                  ? WebviewPayload(WindowEvent(window_event::DragDrop{std::move(event)}))
                                  : WebviewPayload(WebviewEvent(webview_event::DragDrop{std::move(event)}));
-    (void)target.context.post(message::Webview{target.window_id->value, target.webview_id, std::move(payload)});
+    (void)context->post(message::Webview{target.window_id->value, target.webview_id, std::move(payload)});
     return true;
   };
 }
@@ -164,7 +171,9 @@ facility::SchemeHandler scheme_bridge(std::string scheme, UriSchemeHandler handl
       std::move(scheme),
       [handler = std::move(handler), target = std::move(target)](
           facility::HttpRequest request, std::unique_ptr<facility::SchemeResponder> responder) mutable {
-        handler(target.label, std::move(request), UriSchemeResponder(target.context, std::move(responder)));
+        auto context = target.context.lock();
+        if (!context) return;  // the engine's responder fails the request
+        handler(target.label, std::move(request), UriSchemeResponder(*context, std::move(responder)));
       }};
 }
 

@@ -13,9 +13,11 @@
 
 namespace veyra::runtime {
 
-// Who a web view's bridges speak for.
+// Who a web view's bridges speak for. The engine's view keeps its bridges,
+// and the runtime keeps the view, so the bridges hold the runtime weakly;
+// once it is gone they do nothing.
 struct BridgeTarget {
-  RuntimeContext context;
+  WeakRuntimeContext context;
   std::shared_ptr<WindowIdCell> window_id;
   WebviewId webview_id = 0;
   std::string label;
@@ -26,7 +28,7 @@ decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHan
 
 // An unparsable URL is denied. `Create` shows the page in the named window's
 // first web view; a window without one denies.
-decltype(facility::WebviewCallbacks::new_window) new_window_bridge(NewWindowHandler handler, RuntimeContext context);
+decltype(facility::WebviewCallbacks::new_window) new_window_bridge(NewWindowHandler handler, WeakRuntimeContext context);
 
 // The destination is proposed in the downloads directory (the current
 // directory when there is none); the download goes ahead only when the handler

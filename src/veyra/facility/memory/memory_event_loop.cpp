@@ -107,6 +107,8 @@ void MemoryEventLoop::report(LoopEvent event) {
   if (handler_ != nullptr) handler_->on_loop_event(std::move(event));
 }
 
+void MemoryEventLoop::shut_down() { queue_->end(); }
+
 bool MemoryEventLoop::ended() const {
   std::lock_guard lock(queue_->mutex);
   return queue_->ended;

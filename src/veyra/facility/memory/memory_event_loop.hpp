@@ -34,6 +34,10 @@ class MemoryEventLoop final : public EventLoop {
   static constexpr int kIdle = -1;
   void set_return_when_idle(bool value) { return_when_idle_ = value; }
 
+  // main thread. Ends the queue without running the loop: every queued task is
+  // destroyed and later posts fail.
+  void shut_down();
+
   // any thread.
   bool ended() const;
   // Number of tasks the loop has run so far, and the number still queued.

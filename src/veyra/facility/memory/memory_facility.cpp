@@ -27,6 +27,8 @@ double clamp_dimension(double value, std::optional<double> min, std::optional<do
 
 MemoryFacility::MemoryFacility() { desktop_->monitors = {built_in_display()}; }
 
+MemoryFacility::~MemoryFacility() { desktop_->loop.shut_down(); }
+
 void MemoryFacility::set_monitors(std::vector<NativeMonitor> monitors, std::size_t primary) {
   desktop_->monitors = std::move(monitors);
   desktop_->primary = primary;

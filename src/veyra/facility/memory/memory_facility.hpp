@@ -20,6 +20,8 @@ namespace veyra::facility::memory {
 class MemoryFacility final : public Facility {
  public:
   MemoryFacility();
+  // Drops the work still queued, so that nothing it holds outlives the desktop.
+  ~MemoryFacility() override;
 
   // Facility
   EventLoop& event_loop() override { return desktop_->loop; }

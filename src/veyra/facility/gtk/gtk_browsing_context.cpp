@@ -1,0 +1,45 @@
+#include "veyra/facility/gtk/gtk_browsing_context.hpp"
+
+#include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_scheme.hpp"
+
+namespace veyra::facility::gtk {
+
+GtkBrowsingContext::GtkBrowsingContext(std::optional<std::filesystem::path> data_directory, bool ephemeral,
+                                       bool allows_automation, const std::filesystem::path& default_data,
+                                       const std::filesystem::path& default_cache) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  if (ephemeral) {
+    manager_.reset(webkit_website_data_manager_new_ephemeral());
+  } else {
+    const auto data = data_directory.value_or(default_data);
+    const auto cache = data_directory.value_or(default_cache);
+    manager_.reset(webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                                   cache.c_str(), nullptr));
+  }
+  context_.reset(webkit_web_context_new_with_website_data_manager(manager_.get()));
+  if (!ephemeral) {
+    // Without persistent storage cookies are lost on restart, even with a data directory.
+    const auto cookies = data_directory.value_or(default_data) / "cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager_.get()),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
+  if (allows_automation) webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+}
+
+GtkBrowsingContext::~GtkBrowsingContext() = default;
+
+void GtkBrowsingContext::register_scheme(const std::string& scheme) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  if (!schemes_.insert(scheme).second) return;
+  // Secure, so that https pages may reach it (otherwise WebKit blocks it as mixed content).
+  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context_.get()),
+                                                        scheme.c_str());
+  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), &route_scheme_request, nullptr, nullptr);
+}
+
+void GtkBrowsingContext::ignore_tls_errors() {
+  webkit_website_data_manager_set_tls_errors_policy(manager_.get(), WEBKIT_TLS_ERRORS_POLICY_IGNORE);
+}
+
+}  // namespace veyra::facility::gtk

@@ -1,0 +1,40 @@
+#pragma once
+// A browsing context on WebKitWebContext: one data manager (a data directory,
+// the application's default store, or an ephemeral store) and the custom
+// schemes registered on it. WebKit registers a scheme per context, so the
+// context registers each scheme once and hands every request to the web view
+// that made it.
+
+#include "veyra/facility/gtk/gtk_compat.hpp"
+#include "veyra/facility/webview.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace veyra::facility::gtk {
+
+class GtkBrowsingContext final : public BrowsingContext {
+ public:
+  // main thread. `data_directory` none and not ephemeral: the application's
+  // default store under `default_data` and `default_cache`.
+  GtkBrowsingContext(std::optional<std::filesystem::path> data_directory, bool ephemeral, bool allows_automation,
+                     const std::filesystem::path& default_data, const std::filesystem::path& default_cache);
+  ~GtkBrowsingContext() override;
+
+  WebKitWebContext* context() const { return context_.get(); }
+  WebKitWebsiteDataManager* data_manager() const { return manager_.get(); }
+
+  // main thread. Registers `scheme` (once) with the request trampoline.
+  void register_scheme(const std::string& scheme);
+  // main thread. Tests only: accept certificates that do not verify.
+  void ignore_tls_errors();
+
+ private:
+  GObjectPtr<WebKitWebsiteDataManager> manager_;
+  GObjectPtr<WebKitWebContext> context_;
+  std::set<std::string> schemes_;
+};
+
+}  // namespace veyra::facility::gtk

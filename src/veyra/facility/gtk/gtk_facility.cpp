@@ -1,0 +1,183 @@
+#include "veyra/facility/gtk/gtk_facility.hpp"
+
+#include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_browsing_context.hpp"
+#include "veyra/facility/gtk/gtk_monitor.hpp"
+#include "veyra/facility/gtk/gtk_webview.hpp"
+#include "veyra/facility/gtk/gtk_window.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <system_error>
+
+namespace veyra::facility::gtk {
+namespace {
+
+// "0123abcd-...": a data store folder is named by its UUID.
+std::optional<DataStoreId> parse_uuid(std::string_view text) {
+  if (text.size() != 36) return std::nullopt;
+  DataStoreId id{};
+  std::size_t byte = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (text[i] != '-') return std::nullopt;
+      ++i;
+      continue;
+    }
+    auto nibble = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    const int hi = nibble(text[i]);
+    const int lo = nibble(text[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    id[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
+    i += 2;
+  }
+  return id;
+}
+
+std::string format_uuid(const DataStoreId& id) {
+  std::string out;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += fmt::format("{:02x}", id[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std::string app_identifier) {
+  if (gtk_init_check(nullptr, nullptr) == FALSE) {
+    const char* display = g_getenv("DISPLAY");
+    return std::unexpected(
+        fmt::format("cannot open the display \"{}\" (is an X server running?)", display != nullptr ? display : ""));
+  }
+  return std::unique_ptr<GtkFacility>(new GtkFacility(std::move(app_identifier)));
+}
+
+GtkFacility::GtkFacility(std::string app_identifier)
+    : identifier_(std::move(app_identifier)),
+      data_dir_(std::filesystem::path(g_get_user_data_dir()) / identifier_),
+      cache_dir_(std::filesystem::path(g_get_user_cache_dir()) / identifier_) {
+  if (auto* settings = gtk_settings_get_default()) {
+    gboolean dark = FALSE;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
+    initial_prefer_dark_ = dark != FALSE;
+  }
+}
+
+GtkFacility::~GtkFacility() = default;
+
+std::optional<std::string> GtkFacility::webview_version() {
+  return fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version());
+}
+
+void GtkFacility::hide_application() {
+  VEYRA_ASSERT_MAIN_THREAD();
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) gtk_widget_hide(GTK_WIDGET(w->data));
+  g_list_free(windows);
+}
+
+void GtkFacility::show_application() {
+  VEYRA_ASSERT_MAIN_THREAD();
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    // Only the application's own windows, not GTK's popups and menus.
+    if (gtk_window_get_window_type(GTK_WINDOW(w->data)) == GTK_WINDOW_TOPLEVEL &&
+        gtk_window_get_transient_for(GTK_WINDOW(w->data)) == nullptr) {
+      gtk_widget_show(GTK_WIDGET(w->data));
+    }
+  }
+  g_list_free(windows);
+}
+
+void GtkFacility::set_application_theme(std::optional<config::Theme> theme) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  auto* settings = gtk_settings_get_default();
+  if (settings == nullptr) return;
+  const bool dark = theme ? *theme == config::Theme::Dark : initial_prefer_dark_;
+  g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+}
+
+std::optional<PhysicalPosition<double>> GtkFacility::cursor_position() {
+  VEYRA_ASSERT_MAIN_THREAD();
+  auto* display = gdk_display_get_default();
+  auto* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  auto* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr) return std::nullopt;
+  int x = 0;
+  int y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  auto* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  const double scale = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
+  return PhysicalPosition<double>{x * scale, y * scale};
+}
+
+std::expected<std::unique_ptr<Window>, std::string> GtkFacility::create_window(const WindowAttributes& attributes) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  return std::make_unique<GtkNativeWindow>(loop_, attributes);
+}
+
+std::vector<NativeMonitor> GtkFacility::monitors() { return all_monitors(); }
+
+std::optional<NativeMonitor> GtkFacility::primary_monitor() { return gtk::primary_monitor(); }
+
+std::shared_ptr<BrowsingContext> GtkFacility::create_browsing_context(const BrowsingContextOptions& options) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  auto context = std::make_shared<GtkBrowsingContext>(options.data_directory, false, options.allows_automation,
+                                                      data_dir_, cache_dir_);
+  if (ignore_tls_errors_) context->ignore_tls_errors();
+  return context;
+}
+
+std::expected<std::unique_ptr<Webview>, std::string> GtkFacility::create_webview(Window& window,
+                                                                                 WebviewDescription description) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  std::shared_ptr<GtkBrowsingContext> context;
+  if (description.settings.incognito) {
+    // A private store of its own, gone with the view.
+    context = std::make_shared<GtkBrowsingContext>(std::nullopt, true, description.automation, data_dir_, cache_dir_);
+    if (ignore_tls_errors_) context->ignore_tls_errors();
+  } else {
+    context = std::dynamic_pointer_cast<GtkBrowsingContext>(description.context);
+    if (!context) return std::unexpected(std::string("the browsing context was not made by this facility"));
+  }
+  auto* host = dynamic_cast<GtkNativeWindow*>(&window);
+  if (host == nullptr) return std::unexpected(std::string("the window was not made by this facility"));
+  return std::make_unique<GtkNativeWebview>(*host, std::move(description), std::move(context));
+}
+
+std::optional<std::filesystem::path> GtkFacility::downloads_directory() {
+  const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (dir == nullptr) return std::nullopt;
+  return std::filesystem::path(dir);
+}
+
+// There are no data store identifiers on Linux: a store is a folder named by
+// its UUID under the application's data directory.
+void GtkFacility::fetch_data_store_identifiers(std::move_only_function<void(std::vector<DataStoreId>)> done) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  std::vector<DataStoreId> ids;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(stores_directory(), ec)) {
+    if (!entry.is_directory(ec)) continue;
+    if (auto id = parse_uuid(entry.path().filename().string())) ids.push_back(*id);
+  }
+  (void)loop_.post([done = std::move(done), ids = std::move(ids)]() mutable { done(std::move(ids)); });
+}
+
+void GtkFacility::remove_data_store(const DataStoreId& id, std::move_only_function<void(bool)> done) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  std::error_code ec;
+  const auto removed = std::filesystem::remove_all(stores_directory() / format_uuid(id), ec);
+  const bool ok = !ec && removed > 0;
+  (void)loop_.post([done = std::move(done), ok]() mutable { done(ok); });
+}
+
+}  // namespace veyra::facility::gtk

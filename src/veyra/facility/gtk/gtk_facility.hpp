@@ -1,0 +1,60 @@
+#pragma once
+// The real Linux facility: GTK 3 windows and WebKitGTK 4.1 web views on X11.
+
+#include "veyra/facility/facility.hpp"
+#include "veyra/facility/gtk/gtk_event_loop.hpp"
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace veyra::facility::gtk {
+
+class GtkFacility final : public Facility {
+ public:
+  // main thread. Opens the display (gtk_init). `app_identifier` names the
+  // application's own data and cache directories (XDG), which hold the default
+  // web data store. The error says why the display could not be opened.
+  static std::expected<std::unique_ptr<GtkFacility>, std::string> create(std::string app_identifier);
+  ~GtkFacility() override;
+
+  EventLoop& event_loop() override { return loop_; }
+  std::string_view os_name() const override { return "linux"; }
+  std::optional<std::string> webview_version() override;
+  // No application object on Linux: every toplevel window is hidden or shown.
+  void hide_application() override;
+  void show_application() override;
+  void set_dock_visibility(bool) override {}
+  void set_application_theme(std::optional<config::Theme> theme) override;
+  std::optional<PhysicalPosition<double>> cursor_position() override;
+  std::expected<std::unique_ptr<Window>, std::string> create_window(const WindowAttributes& attributes) override;
+  std::vector<NativeMonitor> monitors() override;
+  std::optional<NativeMonitor> primary_monitor() override;
+  std::shared_ptr<BrowsingContext> create_browsing_context(const BrowsingContextOptions& options) override;
+  std::expected<std::unique_ptr<Webview>, std::string> create_webview(Window& window,
+                                                                      WebviewDescription description) override;
+  std::optional<std::filesystem::path> downloads_directory() override;
+  void fetch_data_store_identifiers(std::move_only_function<void(std::vector<DataStoreId>)> done) override;
+  void remove_data_store(const DataStoreId& id, std::move_only_function<void(bool)> done) override;
+
+  GtkEventLoop& loop() { return loop_; }
+  // The default store's directories.
+  const std::filesystem::path& data_directory() const { return data_dir_; }
+  const std::filesystem::path& cache_directory() const { return cache_dir_; }
+  // Tests only: browsing contexts created afterwards accept any TLS certificate.
+  void ignore_tls_errors_for_tests() { ignore_tls_errors_ = true; }
+
+ private:
+  explicit GtkFacility(std::string app_identifier);
+  std::filesystem::path stores_directory() const { return data_dir_ / "stores"; }
+
+  GtkEventLoop loop_;
+  std::string identifier_;
+  std::filesystem::path data_dir_;
+  std::filesystem::path cache_dir_;
+  bool initial_prefer_dark_ = false;
+  bool ignore_tls_errors_ = false;
+};
+
+}  // namespace veyra::facility::gtk

@@ -1,0 +1,333 @@
+#include "veyra/facility/gtk/gtk_webview.hpp"
+
+#include "veyra/core/log.hpp"
+#include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_cookies.hpp"
+#include "veyra/facility/gtk/gtk_scheme.hpp"
+#include "veyra/facility/gtk/gtk_window.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace veyra::facility::gtk {
+namespace {
+
+constexpr std::string_view kTarget = "veyra::facility::gtk";
+
+GQuark owner_key() { return g_quark_from_static_string("veyra-webview"); }
+
+int px(double v) { return static_cast<int>(std::lround(v)); }
+
+GdkRGBA rgba_of(const config::Color& c) {
+  return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+}
+
+// A page opened by window.open that the application lets through: its own
+// window, which we do not manage, shown once WebKit says it is ready.
+void show_popup(WebKitWebView* popup) {
+  auto* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(popup));
+  connect(popup, "ready-to-show", +[](WebKitWebView* view, gpointer win) {
+    auto* properties = webkit_web_view_get_window_properties(view);
+    GdkRectangle g{};
+    webkit_window_properties_get_geometry(properties, &g);
+    if (g.width > 0 && g.height > 0) gtk_window_set_default_size(GTK_WINDOW(win), g.width, g.height);
+    if (g.x != 0 || g.y != 0) gtk_window_move(GTK_WINDOW(win), g.x, g.y);
+    gtk_window_set_resizable(GTK_WINDOW(win), webkit_window_properties_get_resizable(properties));
+    gtk_widget_show_all(GTK_WIDGET(win));
+  }, window);
+  connect(popup, "close", +[](WebKitWebView*, gpointer win) { gtk_widget_destroy(GTK_WIDGET(win)); }, window);
+}
+
+}  // namespace
+
+GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription description,
+                                   std::shared_ptr<GtkBrowsingContext> context)
+    : description_(std::move(description)), context_(std::move(context)) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  content_manager_.reset(webkit_user_content_manager_new());
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_->context(),
+                                       "user-content-manager", content_manager_.get(),
+                                       "is-controlled-by-automation", description_.automation ? TRUE : FALSE,
+                                       nullptr));
+  g_object_ref_sink(view_);
+  g_object_set_qdata(G_OBJECT(view_), owner_key(), this);
+
+  apply_settings();
+  for (const auto& script : description_.scripts) {
+    auto* user_script = webkit_user_script_new(
+        script.source.c_str(),
+        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_manager_.get(), user_script);
+    webkit_user_script_unref(user_script);
+  }
+  for (const auto& handler : description_.schemes) context_->register_scheme(handler.scheme);
+  connect_signals();
+  place(window);
+  gtk_widget_show(GTK_WIDGET(view_));
+  if (description_.settings.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
+  if (description_.url) webkit_web_view_load_uri(view_, description_.url->c_str());
+}
+
+GtkNativeWebview::~GtkNativeWebview() {
+  VEYRA_ASSERT_MAIN_THREAD();
+  g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_set_qdata(G_OBJECT(view_), owner_key(), nullptr);
+  if (*alive_) {
+    *alive_ = false;
+    gtk_widget_destroy(GTK_WIDGET(view_));
+  }
+  g_object_unref(view_);
+}
+
+GtkNativeWebview* GtkNativeWebview::owner_of(WebKitWebView* view) {
+  if (view == nullptr) return nullptr;
+  return static_cast<GtkNativeWebview*>(g_object_get_qdata(G_OBJECT(view), owner_key()));
+}
+
+void GtkNativeWebview::apply_settings() {
+  const auto& s = description_.settings;
+  auto* settings = webkit_web_view_get_settings(view_);
+  if (s.user_agent) webkit_settings_set_user_agent(settings, s.user_agent->c_str());
+  // Page scripts only: with enable-javascript off, evaluation and the bridge would be dead too.
+  webkit_settings_set_enable_javascript_markup(settings, s.javascript_disabled ? FALSE : TRUE);
+  if (s.devtools) webkit_settings_set_enable_developer_extras(settings, *s.devtools ? TRUE : FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, s.clipboard ? TRUE : FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // window.open reaches the new-window callback even without a user gesture.
+  if (description_.callbacks.new_window) webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  if (s.background_color) set_background_color(s.background_color);
+  if (s.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  if (description_.proxy) {
+    const auto& p = *description_.proxy;
+    const std::string scheme = p.kind == ProxyEndpoint::Kind::Socks5 ? "socks5" : "http";
+    const std::string url = scheme + "://" + p.host + (p.port.empty() ? "" : ":" + p.port);
+    auto* proxy = webkit_network_proxy_settings_new(url.c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(context_->data_manager(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                           proxy);
+    webkit_network_proxy_settings_free(proxy);
+  }
+}
+
+void GtkNativeWebview::connect_signals() {
+  connect(view_, "destroy", &on_destroy, this);
+  connect(view_, "load-changed", &on_load_changed, this);
+  connect(view_, "notify::title", &on_title, this);
+  connect(view_, "decide-policy", &on_decide_policy, this);
+  connect(view_, "create", &on_create, this);
+  connect(view_, "web-process-terminated", &on_terminated, this);
+  const auto& channel = description_.message_channel;
+  if (!channel.empty() &&
+      webkit_user_content_manager_register_script_message_handler(content_manager_.get(), channel.c_str())) {
+    const std::string signal = "script-message-received::" + channel;
+    connect(content_manager_.get(), signal.c_str(), &on_script_message, this);
+  }
+}
+
+void GtkNativeWebview::place(GtkNativeWindow& window) {
+  auto* overlay = window.content();
+  if (description_.placement == WebviewPlacement::Content && gtk_bin_get_child(GTK_BIN(overlay)) == nullptr) {
+    gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view_));
+    return;
+  }
+  // A child floats on the content at its bounds; a second content view fills it.
+  gtk_overlay_add_overlay(overlay, GTK_WIDGET(view_));
+  if (description_.placement == WebviewPlacement::Content) return;
+  gtk_widget_set_halign(GTK_WIDGET(view_), GTK_ALIGN_START);
+  gtk_widget_set_valign(GTK_WIDGET(view_), GTK_ALIGN_START);
+  if (description_.bounds) (void)set_bounds(*description_.bounds);
+}
+
+bool GtkNativeWebview::handle_scheme_request(WebKitURISchemeRequest* request) {
+  const char* scheme = webkit_uri_scheme_request_get_scheme(request);
+  if (scheme == nullptr) return false;
+  for (auto& handler : description_.schemes) {
+    if (handler.scheme != scheme) continue;
+    handler.handle(read_scheme_request(request), std::make_unique<GtkSchemeResponder>(request, alive_));
+    return true;
+  }
+  return false;
+}
+
+void GtkNativeWebview::on_destroy(GtkWidget*, gpointer self) { *static_cast<GtkNativeWebview*>(self)->alive_ = false; }
+
+void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (!w.description_.callbacks.load) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  const std::string_view url = uri != nullptr ? uri : "";
+  switch (event) {
+    case WEBKIT_LOAD_STARTED: w.description_.callbacks.load(LoadEvent::Started, url); break;
+    case WEBKIT_LOAD_COMMITTED: w.description_.callbacks.load(LoadEvent::Committed, url); break;
+    case WEBKIT_LOAD_FINISHED: w.description_.callbacks.load(LoadEvent::Finished, url); break;
+    case WEBKIT_LOAD_REDIRECTED: break;
+  }
+}
+
+void GtkNativeWebview::on_title(GObject*, GParamSpec*, gpointer self) {
+  auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (!w.description_.callbacks.title_changed) return;
+  const char* title = webkit_web_view_get_title(w.view_);
+  w.description_.callbacks.title_changed(title != nullptr ? title : "");
+}
+
+gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                            WebKitPolicyDecisionType type, gpointer self) {
+  auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !w.description_.callbacks.navigation) return FALSE;
+  auto* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (w.description_.callbacks.navigation(uri != nullptr ? uri : "")) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+GtkWidget* GtkNativeWebview::on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer self) {
+  auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (!w.description_.callbacks.new_window) return nullptr;
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const auto decision = w.description_.callbacks.new_window(uri != nullptr ? uri : "", NewWindowFeatures{});
+  if (std::holds_alternative<new_window::Allow>(decision)) {
+    auto* popup = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+    show_popup(popup);
+    return GTK_WIDGET(popup);
+  }
+  if (std::holds_alternative<new_window::Use>(decision)) {
+    // WebKitGTK aborts the process when handed a view not related to the opener.
+    log::warn(kTarget, "a new page cannot be shown in an existing web view on this platform; refused");
+  }
+  return nullptr;
+}
+
+void GtkNativeWebview::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (w.description_.callbacks.content_process_terminated) w.description_.callbacks.content_process_terminated();
+}
+
+void GtkNativeWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (!w.description_.callbacks.script_message) return;
+  ScriptMessage message;
+  // WebKitGTK does not say which frame posted: the main frame's URL stands for it.
+  if (const char* uri = webkit_web_view_get_uri(w.view_)) message.frame_url = uri;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (jsc_value_is_string(value)) {
+    gchar* text = jsc_value_to_string(value);
+    message.body = std::string(text);
+    g_free(text);
+  }
+  w.description_.callbacks.script_message(std::move(message));
+}
+
+void GtkNativeWebview::evaluate_script(std::string_view script) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  if (!usable()) return;
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+LogicalRect GtkNativeWebview::bounds() const {
+  if (!usable()) return {};
+  auto* widget = GTK_WIDGET(view_);
+  if (description_.placement == WebviewPlacement::Child) {
+    int w = 0;
+    int h = 0;
+    gtk_widget_get_size_request(widget, &w, &h);
+    return {{static_cast<double>(gtk_widget_get_margin_start(widget)),
+             static_cast<double>(gtk_widget_get_margin_top(widget))},
+            {static_cast<double>(std::max(w, 0)), static_cast<double>(std::max(h, 0))}};
+  }
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  return {{static_cast<double>(a.x), static_cast<double>(a.y)},
+          {static_cast<double>(a.width), static_cast<double>(a.height)}};
+}
+
+std::expected<void, std::string> GtkNativeWebview::set_bounds(const LogicalRect& bounds) {
+  if (!usable()) return std::unexpected(std::string("the web view is gone"));
+  // A content view fills its window; only children are placed.
+  if (description_.placement != WebviewPlacement::Child) return {};
+  auto* widget = GTK_WIDGET(view_);
+  gtk_widget_set_margin_start(widget, std::max(0, px(bounds.position.x)));
+  gtk_widget_set_margin_top(widget, std::max(0, px(bounds.position.y)));
+  gtk_widget_set_size_request(widget, std::max(1, px(bounds.size.width)), std::max(1, px(bounds.size.height)));
+  return {};
+}
+
+void GtkNativeWebview::set_background_color(std::optional<config::Color> color) {
+  if (!usable()) return;
+  const GdkRGBA rgba = color ? rgba_of(*color) : GdkRGBA{1, 1, 1, 1};
+  webkit_web_view_set_background_color(view_, &rgba);
+}
+
+void GtkNativeWebview::set_zoom(double scale) {
+  if (usable()) webkit_web_view_set_zoom_level(view_, scale);
+}
+
+void GtkNativeWebview::focus() {
+  if (usable()) gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void GtkNativeWebview::set_visible(bool visible) {
+  if (!usable()) return;
+  if (visible) {
+    gtk_widget_show(GTK_WIDGET(view_));
+  } else {
+    gtk_widget_hide(GTK_WIDGET(view_));
+  }
+}
+
+void GtkNativeWebview::print() {
+  if (!usable()) return;
+  auto* operation = webkit_print_operation_new(view_);
+  auto* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
+  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
+  g_object_unref(operation);
+}
+
+void GtkNativeWebview::clear_all_browsing_data() {
+  webkit_website_data_manager_clear(context_->data_manager(), WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
+}
+
+std::expected<void, std::string> GtkNativeWebview::reparent(Window& window) {
+  if (!usable()) return std::unexpected(std::string("the web view is gone"));
+  auto& target = static_cast<GtkNativeWindow&>(window);
+  auto* widget = GTK_WIDGET(view_);
+  g_object_ref(widget);
+  if (auto* parent = gtk_widget_get_parent(widget)) gtk_container_remove(GTK_CONTAINER(parent), widget);
+  place(target);
+  g_object_unref(widget);
+  return {};
+}
+
+std::expected<void, std::string> GtkNativeWebview::reload() {
+  if (!usable()) return std::unexpected(std::string("the web view is gone"));
+  webkit_web_view_reload(view_);
+  return {};
+}
+
+void GtkNativeWebview::cookies(std::optional<std::string> url, CookiesDone done) {
+  read_cookies(webkit_website_data_manager_get_cookie_manager(context_->data_manager()), std::move(url),
+               std::move(done));
+}
+
+void GtkNativeWebview::set_cookie(const Cookie& cookie, CookieDone done) {
+  add_cookie(webkit_website_data_manager_get_cookie_manager(context_->data_manager()), cookie, std::move(done));
+}
+
+void GtkNativeWebview::delete_cookie(const Cookie& cookie, CookieDone done) {
+  remove_cookie(webkit_website_data_manager_get_cookie_manager(context_->data_manager()), cookie, std::move(done));
+}
+
+}  // namespace veyra::facility::gtk

@@ -1,0 +1,136 @@
+#pragma once
+// A native window on GtkWindow. Sizes and positions are logical pixels;
+// physical = logical × the window's scale factor. Attributes that window
+// managers may ignore (closable, maximizable, minimizable, always on top) are
+// kept as our own flags and enforced here.
+
+#include "veyra/facility/gtk/gtk_compat.hpp"
+#include "veyra/facility/gtk/gtk_event_loop.hpp"
+#include "veyra/facility/window.hpp"
+
+namespace veyra::facility::gtk {
+
+class GtkNativeWindow final : public Window {
+ public:
+  // main thread. Creates and (when visible) shows the window.
+  GtkNativeWindow(GtkEventLoop& loop, const WindowAttributes& attributes);
+  // Destroys the native window; Destroyed is reported on a later turn.
+  ~GtkNativeWindow() override;
+
+  GtkWindow* gtk_window() const { return window_; }
+  // The container web views go into: the content view fills it, children float on it.
+  GtkOverlay* content() const { return content_; }
+
+  NativeWindowId id() const override { return id_; }
+  double scale_factor() const override;
+  LogicalPosition<double> inner_position() const override;
+  LogicalPosition<double> outer_position() const override;
+  LogicalSize<double> content_size() const override;
+  LogicalSize<double> outer_size() const override;
+  bool is_fullscreen() const override { return has_state(GDK_WINDOW_STATE_FULLSCREEN); }
+  bool is_minimized() const override { return has_state(GDK_WINDOW_STATE_ICONIFIED); }
+  bool is_maximized() const override;
+  bool is_focused() const override;
+  bool is_decorated() const override;
+  bool is_resizable() const override;
+  bool is_maximizable() const override { return maximizable_; }
+  bool is_minimizable() const override { return minimizable_; }
+  bool is_closable() const override { return closable_; }
+  bool is_visible() const override;
+  bool is_always_on_top() const override { return always_on_top_; }
+  std::string title() const override;
+  config::Theme theme() const override;
+  std::optional<NativeMonitor> monitor() const override;
+  std::uintptr_t native_handle() const override { return reinterpret_cast<std::uintptr_t>(window_); }
+
+  void request_redraw() override;
+  void center() override;
+  void request_user_attention(std::optional<AttentionType> type) override;
+  void set_title(std::string_view title) override;
+  void set_resizable(bool value) override;
+  void set_maximizable(bool value) override;
+  void set_minimizable(bool value) override;
+  void set_closable(bool value) override;
+  void set_maximized(bool value) override;
+  void set_minimized(bool value) override;
+  void set_visible(bool value) override;
+  void set_decorations(bool value) override;
+  void set_shadow(bool value) override { shadow_ = value; }
+  void set_always_on_top(bool value) override;
+  void set_always_on_bottom(bool value) override;
+  void set_visible_on_all_workspaces(bool value) override;
+  void set_content_protected(bool value) override { content_protected_ = value; }
+  void set_inner_size(LogicalSize<double> size) override;
+  void set_min_size(std::optional<LogicalSize<double>> size) override;
+  void set_max_size(std::optional<LogicalSize<double>> size) override;
+  void set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
+                       std::optional<double> max_width, std::optional<double> max_height) override;
+  void set_outer_position(LogicalPosition<double> position) override;
+  void set_fullscreen(bool value) override;
+  void set_simple_fullscreen(bool value) override { set_fullscreen(value); }
+  void focus() override;
+  void set_focusable(bool value) override;
+  void attach_blocking_sheet() override;
+  void detach_blocking_sheet() override;
+  bool has_sheet() const override { return sheet_ != nullptr; }
+  void set_cursor_grab(bool value) override;
+  void set_cursor_visible(bool value) override;
+  void set_cursor_icon(CursorIcon icon) override;
+  void set_cursor_position(LogicalPosition<double> position) override;
+  void set_ignore_cursor_events(bool value) override;
+  void start_dragging() override;
+  void start_resize_dragging(ResizeDirection direction) override;
+  // No counterpart on Linux desktops: kept, not shown.
+  void set_badge_label(std::optional<std::string> label) override { badge_label_ = std::move(label); }
+  void set_progress(const ProgressState& state) override { progress_ = state; }
+  void set_title_bar(bool, bool) override {}
+  void set_theme(std::optional<config::Theme> theme) override;
+  void set_background_color(std::optional<config::Color> color) override;
+  void set_icon(std::optional<Icon> icon) override;
+  void set_skip_taskbar(bool value) override;
+
+  // The system's theme, from GTK's settings.
+  static config::Theme system_theme();
+
+ private:
+  bool has_state(GdkWindowState flag) const { return (state_ & flag) != 0; }
+  void apply_size_limits();
+  void apply_cursor();
+  void report(decltype(NativeWindowEvent::event) event);
+  void connect_signals();
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static void on_scale_factor(GObject*, GParamSpec*, gpointer self);
+  static void on_system_theme(GObject*, GParamSpec*, gpointer self);
+
+  GtkEventLoop& loop_;
+  NativeWindowId id_;
+  GtkWindow* window_ = nullptr;
+  GtkOverlay* content_ = nullptr;
+  GtkWidget* sheet_ = nullptr;
+  gulong theme_handler_ = 0;
+  gulong dark_handler_ = 0;
+  GdkWindowState state_ = static_cast<GdkWindowState>(0);
+  std::optional<double> min_width_, min_height_, max_width_, max_height_;
+  bool maximizable_ = true;
+  bool minimizable_ = true;
+  bool closable_ = true;
+  bool always_on_top_ = false;
+  bool shadow_ = true;
+  bool content_protected_ = false;
+  bool cursor_visible_ = true;
+  bool cursor_grabbed_ = false;
+  CursorIcon cursor_icon_ = CursorIcon::Default;
+  std::optional<config::Theme> theme_;
+  std::optional<std::string> badge_label_;
+  ProgressState progress_;
+  PhysicalSize<std::uint32_t> last_size_{};
+  PhysicalPosition<std::int32_t> last_position_{};
+  double last_scale_ = 1;
+};
+
+}  // namespace veyra::facility::gtk
