@@ -7,9 +7,11 @@ set -euo pipefail
 build_packages=(
   cmake ninja-build g++ pkg-config
   libfmt-dev libboost-json1.81-dev libicu-dev libpcre2-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-dev
+  xvfb xauth openbox openssl hyperfine python3
 )
 
 packages=("${build_packages[@]}")

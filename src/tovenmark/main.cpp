@@ -1,10 +1,24 @@
 // Tovenmark Dev: one window whose web view loads the to-do web app.
 
 #include "tovenmark/context.hpp"
+#include "tovenmark/context_values.hpp"
 #include "veyra/app/run.hpp"
-#include "veyra/facility/memory/memory_facility.hpp"
+#include "veyra/core/fatal.hpp"
+#include "veyra/facility/gtk/gtk_facility.hpp"
+#include "veyra/facility/gtk/renderer_setting.hpp"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
 
 int main() {
-  static veyra::facility::memory::MemoryFacility facility;
-  veyra::run(tovenmark::assets(), tovenmark::make_context, facility);
+  namespace gtk = veyra::facility::gtk;
+  // Before the toolkit starts: WebKitGTK reads its renderer setting once.
+  gtk::apply_renderer_setting();
+  auto created = gtk::GtkFacility::create(std::string(tovenmark::values::kIdentifier));
+  if (!created) veyra::fatal::stop(fmt::format("error while running veyra application: {}", created.error()));
+  // Lives until the process ends from inside the event loop.
+  static std::unique_ptr<gtk::GtkFacility> facility = std::move(*created);
+  veyra::run(tovenmark::assets(), tovenmark::make_context, *facility);
 }

@@ -1,0 +1,39 @@
+#pragma once
+// A small HTTP(S) server on a free 127.0.0.1 port, run by the test itself on a
+// thread of its own. It serves fixed pages and records every path requested.
+// With TLS it uses a self-signed certificate made for the run (openssl).
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace veyra::e2e {
+
+struct Page {
+  std::string content_type;
+  std::string body;
+};
+
+class PageServer {
+ public:
+  // `tls_dir`: where the certificate is written; empty for plain HTTP.
+  explicit PageServer(std::map<std::string, Page> pages, const std::filesystem::path& tls_dir = {});
+  ~PageServer();
+  PageServer(const PageServer&) = delete;
+  PageServer& operator=(const PageServer&) = delete;
+
+  // "http://127.0.0.1:PORT" + path (https with TLS).
+  std::string url(const std::string& path) const;
+  // Every path requested so far, in order.
+  std::vector<std::string> requested() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace veyra::e2e
