@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds, and runs every test: the normal build,
-# then the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what the tests need, builds, and runs every test: the normal build
+# (unit, integration, and the end-to-end tests of the real GTK shell, which
+# start their own Xvfb), then the AddressSanitizer + UndefinedBehaviorSanitizer
+# build of everything above the native toolkit with its unit tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +16,10 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON -DVEYRA_BUILD_BENCHMARKS=OFF
+# The GTK facility stays out of this build: the toolkit's own allocations
+# would drown the leak checker, and the end-to-end tests run above.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON \
+  -DVEYRA_BUILD_GTK=OFF -DVEYRA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
