@@ -32,6 +32,28 @@ App::App(runtime::NativeRuntime runtime, SetupHook setup, std::shared_ptr<AppMan
       setup_(std::move(setup)),
       handle_(runtime_->handle(), std::move(manager)) {}
 
+App::~App() {
+  if (!handle_.shared_manager()) return;  // moved from
+  auto& manager = handle_.manager();
+  PluginStore plugins;
+  std::map<std::string, Window, std::less<>> windows;
+  std::map<std::string, Webview, std::less<>> webviews;
+  {
+    std::lock_guard lock(manager.plugins_mutex);
+    plugins = std::move(manager.plugins);
+    manager.plugins = PluginStore();
+  }
+  {
+    std::lock_guard lock(manager.windows_mutex);
+    windows.swap(manager.windows);
+  }
+  {
+    std::lock_guard lock(manager.webviews_mutex);
+    webviews.swap(manager.webviews);
+  }
+  // Dropped here, outside the locks: plugins run their drop hooks.
+}
+
 void App::run(AppRunCallback callback) { std::exit(run_return(std::move(callback))); }
 
 int App::run_return(AppRunCallback callback) {

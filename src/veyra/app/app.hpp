@@ -23,6 +23,9 @@ class App {
   App(runtime::NativeRuntime runtime, SetupHook setup, std::shared_ptr<AppManager> manager);
   App(App&&) noexcept = default;
   App& operator=(App&&) noexcept = default;
+  // Plugins and the window and web view registries hold handles onto the
+  // manager that owns them; they are released here so the manager goes too.
+  ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 

@@ -35,6 +35,10 @@ TEST_F(AppTest, ARegisteredPluginReplacesItsNamesakeAtTheEndAndDropsIt) {
   EXPECT_EQ(names.back(), "extra");
   EXPECT_EQ(names[names.size() - 2], "other");
   EXPECT_EQ(std::count(names.begin(), names.end(), "extra"), 1);
+
+  // The survivor's drop hook runs when the application goes.
+  app.reset();
+  EXPECT_EQ(dropped, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(AppTest, PluginSettingsComeFromTheConfigurationOrAreNull) {
