@@ -8,18 +8,26 @@
 namespace veyra::runtime {
 namespace {
 
+// The waits happen on a worker: the test thread may be the recorded main
+// thread, which must never block on a reply.
 TEST(ReplyChannel, AnswerCrossesThreads) {
   auto [sender, receiver] = reply_channel<std::string>();
+  std::optional<std::string> answer;
+  std::thread waiting([&, receiver = std::move(receiver)]() mutable { answer = receiver.recv(); });
   std::thread answering([sender = std::move(sender)]() mutable { sender.send("title"); });
-  EXPECT_EQ(receiver.recv(), "title");
   answering.join();
+  waiting.join();
+  EXPECT_EQ(answer, "title");
 }
 
 TEST(ReplyChannel, DroppedSenderWakesTheWaiterWithNothing) {
   auto [sender, receiver] = reply_channel<int>();
+  std::optional<int> answer = 1;
+  std::thread waiting([&, receiver = std::move(receiver)]() mutable { answer = receiver.recv(); });
   std::thread dropping([sender = std::move(sender)]() mutable { auto gone = std::move(sender); });
-  EXPECT_EQ(receiver.recv(), std::nullopt);
   dropping.join();
+  waiting.join();
+  EXPECT_EQ(answer, std::nullopt);
 }
 
 TEST(ReplyChannel, OnlyTheFirstAnswerCounts) {
