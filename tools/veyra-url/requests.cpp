@@ -71,15 +71,7 @@ url::UrlPatternInit init_from(const boost::json::object& object) {
     const std::optional<std::string_view> v = optional_string(object, key, ToolError::component_not_string);
     return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
   };
-  init.protocol = get("protocol");
-  init.username = get("username");
-  init.password = get("password");
-  init.hostname = get("hostname");
-  init.port = get("port");
-  init.pathname = get("pathname");
-  init.search = get("search");
-  init.hash = get("hash");
-  init.base_url = get("baseURL");
+  for (const auto& field : url::kUrlPatternInitFields) init.*field.member = get(field.key);
   return init;
 }
 

@@ -28,6 +28,20 @@ struct UrlPatternInit {
   std::optional<std::string> base_url;
 };
 
+// The init's members by the key that names them in a URLPatternInit dictionary
+// ("baseURL" for base_url), in dictionary order.
+struct UrlPatternInitField {
+  std::string_view key;
+  std::optional<std::string> UrlPatternInit::*member;
+};
+inline constexpr UrlPatternInitField kUrlPatternInitFields[] = {
+    {"protocol", &UrlPatternInit::protocol}, {"username", &UrlPatternInit::username},
+    {"password", &UrlPatternInit::password}, {"hostname", &UrlPatternInit::hostname},
+    {"port", &UrlPatternInit::port},         {"pathname", &UrlPatternInit::pathname},
+    {"search", &UrlPatternInit::search},     {"hash", &UrlPatternInit::hash},
+    {"baseURL", &UrlPatternInit::base_url},
+};
+
 struct UrlPatternOptions {
   bool ignore_case = false;
 };

@@ -36,15 +36,7 @@ UrlPatternInit init_from(const boost::json::object& object) {
     }
     return std::nullopt;
   };
-  init.protocol = get("protocol");
-  init.username = get("username");
-  init.password = get("password");
-  init.hostname = get("hostname");
-  init.port = get("port");
-  init.pathname = get("pathname");
-  init.search = get("search");
-  init.hash = get("hash");
-  init.base_url = get("baseURL");
+  for (const auto& field : kUrlPatternInitFields) init.*field.member = get(field.key);
   return init;
 }
 
