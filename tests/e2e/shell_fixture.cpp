@@ -120,6 +120,29 @@ XGeometry XProbe::geometry(XWindow w) {
   return XGeometry{a.width, a.height, a.map_state == IsViewable};
 }
 
+std::vector<std::string> XProbe::net_wm_state(XWindow w) {
+  Display* dpy_ = x_->dpy;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::string> names;
+  if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      if (char* name = XGetAtomName(dpy_, atoms[i])) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return names;
+}
+
 void XProbe::watch_property(XWindow w, const char* name, std::function<bool()> changed) {
   auto& c = *x_;
   c.watched = XInternAtom(c.dpy, name, False);

@@ -63,6 +63,8 @@ class XProbe {
   std::string net_wm_name(XWindow w);
   XSizeLimits normal_hints(XWindow w);
   XGeometry geometry(XWindow w);
+  // The names of the atoms in _NET_WM_STATE (set by a window manager).
+  std::vector<std::string> net_wm_state(XWindow w);
   // main thread. Calls `changed` from the GTK loop each time the X server
   // reports a change of the window's property `name`, until it answers true.
   void watch_property(XWindow w, const char* name, std::function<bool()> changed);
