@@ -28,6 +28,8 @@ void ShellTest::SetUp() {
   char pattern[] = "/tmp/veyra-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   home = pattern;
+  std::filesystem::create_directories(home / "data");
+  std::filesystem::create_directories(home / "cache");
   // Each test its own stores, so that runs never share ~/.local/share.
   setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
