@@ -209,6 +209,35 @@ TEST_F(ShellTest, ChildWebviewsArePlacedByBoundsAndFollowTheWindowByRatio) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(ShellTest, AReparentedWebviewKeepsItsPageAndShowsInItsNewWindow) {
+  PageServer server({{"/", {"text/html", "<script>window.kept = 'state of the page';</script>"}}});
+  std::optional<runtime::DetachedWindow> first;
+  std::optional<runtime::DetachedWindow> second;
+  std::string kept;
+  GtkWidget* toplevel = nullptr;
+  const int status = run([&](runtime::RunEvent& event) {
+    if (!std::holds_alternative<re::Ready>(event)) return;
+    auto p = pending(server.url("/"));
+    p.on_page_load_handler = [&](const url::Url&, runtime::PageLoadEvent e) {
+      if (e != runtime::PageLoadEvent::Finished) return;
+      auto* view = webkit_view(*runtime, first->id);
+      ASSERT_TRUE(first->webview->webview.dispatcher.reparent(second->id).has_value());
+      ask_page(view, "window.kept", [&, view](std::string text) {
+        kept = std::move(text);
+        toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+        exit(0);
+      });
+    };
+    first = create_window(window_config("first"), std::move(p));
+    second = create_window(window_config("second"));
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kept, "state of the page");
+  auto& windows = runtime->context().main_thread().windows();
+  ASSERT_TRUE(windows.contains(second->id));
+  EXPECT_EQ(toplevel, reinterpret_cast<GtkWidget*>(windows.at(second->id).inner->native_handle()));
+}
+
 TEST_F(ShellTest, APageIsFetchedThroughTheConfiguredProxy) {
   // The test server answers the absolute URL a proxy is asked for.
   PageServer proxy({{"http://veyra-proxy.test/", {"text/html", "<title>through the proxy</title>"}}});
