@@ -12,11 +12,17 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-dev
   xvfb xauth openbox openssl hyperfine python3
+  webkit2gtk-driver
 )
 
 packages=("${build_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then
   packages+=("${test_packages[@]}")
+  # The WebDriver test's client runs on Node.js. A Node.js from elsewhere (it
+  # brings its own npm) is kept: Debian's npm would conflict with it.
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+  fi
 fi
 
 missing=()

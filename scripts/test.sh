@@ -13,6 +13,9 @@ jobs=$(nproc)
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
+# The WebDriver test's client (selenium-webdriver), pinned by its lock file,
+# installed beside the test in the build folder.
+npm ci --prefix build/tests/e2e/webdriver --no-audit --no-fund
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan)"

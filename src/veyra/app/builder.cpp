@@ -98,6 +98,11 @@ std::expected<App, Error> Builder::build(Context context, facility::Facility& fa
   manager->runtime_authority = std::move(context.runtime_authority);
   manager->plugin_global_api_scripts = std::move(context.plugin_global_api_scripts);
 
+  // The application's name and version, for automation sessions, before any web view exists.
+  const auto& package = manager->package_info;
+  facility.set_application_info(facility::ApplicationInfo{
+      package.name, package.version.major, package.version.minor, package.version.patch});
+
   // 3. The native runtime.
   auto runtime = runtime::NativeRuntime::create(facility);
   if (!runtime) return std::unexpected(Error(runtime.error()));

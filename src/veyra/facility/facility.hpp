@@ -24,6 +24,16 @@ namespace veyra::facility {
 
 using DataStoreId = std::array<std::uint8_t, 16>;
 
+// The application as automation clients (WebDriver) see it: the product's name,
+// matched against the session's browserName, and its version.
+struct ApplicationInfo {
+  std::string name;
+  std::uint64_t major = 0;
+  std::uint64_t minor = 0;
+  std::uint64_t patch = 0;
+  friend bool operator==(const ApplicationInfo&, const ApplicationInfo&) = default;
+};
+
 class Facility {
  public:
   virtual ~Facility() = default;
@@ -38,6 +48,8 @@ class Facility {
   virtual std::optional<std::string> webview_version() = 0;
 
   // main thread. Application-wide operations.
+  // Names the application to automation sessions; given before any web view exists.
+  virtual void set_application_info(ApplicationInfo info) = 0;
   virtual void hide_application() = 0;
   virtual void show_application() = 0;
   virtual void set_dock_visibility(bool visible) = 0;

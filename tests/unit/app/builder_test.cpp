@@ -59,5 +59,13 @@ TEST_F(AppTest, BuildHandsTheContextToTheManager) {
   EXPECT_TRUE(manager().assets->get("/index.html").has_value());
 }
 
+TEST_F(AppTest, BuildNamesTheApplicationToTheFacilityWithThePackagesNameAndVersion) {
+  auto context = testing::test_context();
+  context.package_info.name = "Probe App";
+  context.package_info.version = config::SemVer{.major = 3, .minor = 14, .patch = 15, .pre_release = "rc.1"};
+  build(Builder("macos"), std::move(context));
+  EXPECT_EQ(facility.application_info(), (veyra::facility::ApplicationInfo{"Probe App", 3, 14, 15}));
+}
+
 }  // namespace
 }  // namespace veyra

@@ -133,6 +133,7 @@ std::shared_ptr<BrowsingContext> GtkFacility::create_browsing_context(const Brow
   auto context = std::make_shared<GtkBrowsingContext>(options.data_directory, false, options.allows_automation,
                                                       data_dir_, cache_dir_);
   if (ignore_tls_errors_) context->ignore_tls_errors();
+  if (options.allows_automation) automation_.watch(context->context());
   return context;
 }
 
@@ -144,13 +145,17 @@ std::expected<std::unique_ptr<Webview>, std::string> GtkFacility::create_webview
     // A private store of its own, gone with the view.
     context = std::make_shared<GtkBrowsingContext>(std::nullopt, true, description.automation, data_dir_, cache_dir_);
     if (ignore_tls_errors_) context->ignore_tls_errors();
+    if (description.automation) automation_.watch(context->context());
   } else {
     context = std::dynamic_pointer_cast<GtkBrowsingContext>(description.context);
     if (!context) return std::unexpected(std::string("the browsing context was not made by this facility"));
   }
   auto* host = dynamic_cast<GtkNativeWindow*>(&window);
   if (host == nullptr) return std::unexpected(std::string("the window was not made by this facility"));
-  return std::make_unique<GtkNativeWebview>(*host, std::move(description), std::move(context));
+  const bool automation = description.automation;
+  auto webview = std::make_unique<GtkNativeWebview>(*host, std::move(description), std::move(context));
+  if (automation) automation_.adopt(webview->view());
+  return webview;
 }
 
 std::optional<std::filesystem::path> GtkFacility::downloads_directory() {

@@ -2,6 +2,7 @@
 // The real Linux facility: GTK 3 windows and WebKitGTK 4.1 web views on X11.
 
 #include "veyra/facility/facility.hpp"
+#include "veyra/facility/gtk/gtk_automation.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
 
 #include <expected>
@@ -22,6 +23,7 @@ class GtkFacility final : public Facility {
   EventLoop& event_loop() override { return loop_; }
   std::string_view os_name() const override { return "linux"; }
   std::optional<std::string> webview_version() override;
+  void set_application_info(ApplicationInfo info) override { automation_.set_application_info(std::move(info)); }
   // No application object on Linux: every toplevel window is hidden or shown.
   void hide_application() override;
   void show_application() override;
@@ -50,6 +52,7 @@ class GtkFacility final : public Facility {
   std::filesystem::path stores_directory() const { return data_dir_ / "stores"; }
 
   GtkEventLoop loop_;
+  GtkAutomation automation_;
   std::string identifier_;
   std::filesystem::path data_dir_;
   std::filesystem::path cache_dir_;

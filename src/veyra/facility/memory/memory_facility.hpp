@@ -27,6 +27,7 @@ class MemoryFacility final : public Facility {
   EventLoop& event_loop() override { return desktop_->loop; }
   std::string_view os_name() const override { return "macos"; }
   std::optional<std::string> webview_version() override { return webview_version_; }
+  void set_application_info(ApplicationInfo info) override { application_info_ = std::move(info); }
   void hide_application() override { application_hidden_ = true; }
   void show_application() override { application_hidden_ = false; }
   void set_dock_visibility(bool visible) override { dock_visible_ = visible; }
@@ -52,6 +53,7 @@ class MemoryFacility final : public Facility {
   void set_downloads_directory(std::optional<std::filesystem::path> dir) { downloads_ = std::move(dir); }
   void fail_next_window(std::string message) { desktop_->fail_next_window = std::move(message); }
   void fail_next_webview(std::string message) { desktop_->fail_next_webview = std::move(message); }
+  const std::optional<ApplicationInfo>& application_info() const { return application_info_; }
   bool application_hidden() const { return application_hidden_; }
   bool dock_visible() const { return dock_visible_; }
   std::optional<config::Theme> application_theme() const { return application_theme_; }
@@ -98,6 +100,7 @@ class MemoryFacility final : public Facility {
   std::shared_ptr<Desktop> desktop_ = std::make_shared<Desktop>();
   std::optional<std::string> webview_version_ = std::string("memory-webview 1.0");
   std::optional<std::filesystem::path> downloads_;
+  std::optional<ApplicationInfo> application_info_;
   bool application_hidden_ = false;
   bool dock_visible_ = true;
   std::optional<config::Theme> application_theme_;
