@@ -6,6 +6,7 @@
 #include "veyra/runtime/uri_scheme_responder.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <cstring>
 
@@ -50,7 +51,7 @@ bool centre_is_red(cairo_surface_t* surface) {
 
 struct Snapshot {
   bool* red;
-  facility::gtk::GtkEventLoop* loop;
+  std::function<void()> taken;
 };
 
 TEST_F(ShellTest, PageAndItsSubResourceAreLoadedAndThePageIsVisible) {
@@ -62,10 +63,20 @@ TEST_F(ShellTest, PageAndItsSubResourceAreLoadedAndThePageIsVisible) {
   std::optional<runtime::DetachedWindow> main;
   std::vector<std::string> titles;
   bool red = false;
+  // The title may reach the host after the load has finished: wait for both.
+  bool snapshot_taken = false;
+  bool titled = false;
+  const auto exit_when_both = [&] {
+    if (snapshot_taken && titled) exit(0);
+  };
   const int status = run([&](runtime::RunEvent& event) {
     if (!std::holds_alternative<re::Ready>(event)) return;
     auto p = pending(server.url("/"));
-    p.document_title_changed_handler = [&](std::string_view title) { titles.emplace_back(title); };
+    p.document_title_changed_handler = [&](std::string_view title) {
+      titles.emplace_back(title);
+      titled = titled || title == "app script ran";
+      exit_when_both();
+    };
     p.on_page_load_handler = [&](const url::Url&, runtime::PageLoadEvent e) {
       if (e != runtime::PageLoadEvent::Finished) return;
       // A snapshot of what the view shows, taken by WebKit.
@@ -77,9 +88,12 @@ TEST_F(ShellTest, PageAndItsSubResourceAreLoadedAndThePageIsVisible) {
               *self->red = centre_is_red(surface);
               cairo_surface_destroy(surface);
             }
-            self->loop->exit(0);
+            self->taken();
           },
-          new Snapshot{&red, &facility->loop()});
+          new Snapshot{&red, [&] {
+                         snapshot_taken = true;
+                         exit_when_both();
+                       }});
     };
     main = create_window(window_config(), std::move(p));
   });

@@ -101,7 +101,8 @@ struct SchemeHandler {
 // A message posted on the script-message channel. `body` is empty when the
 // page posted something that is not a string.
 struct ScriptMessage {
-  std::string frame_url;  // the posting frame's URL, as the engine gives it
+  std::string frame_url;  // the posting frame's own URL (a sub-frame's, not the page's)
+  bool main_frame = false;  // posted by the main frame
   std::optional<std::string> body;
 };
 

@@ -2,8 +2,23 @@
 
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
+#include "veyra/facility/gtk/web_extension/script_message_wire.hpp"
+#include "veyra/facility/gtk/web_extension_location.hpp"
 
 namespace veyra::facility::gtk {
+namespace {
+
+// Each new web process gets the channel names registered by then.
+void on_initialize_web_extensions(WebKitWebContext* context, gpointer channels) {
+  GVariantBuilder names;
+  g_variant_builder_init(&names, G_VARIANT_TYPE(wire::kChannelsType));
+  for (const auto& name : *static_cast<const std::set<std::string>*>(channels)) {
+    g_variant_builder_add(&names, "s", name.c_str());
+  }
+  webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_builder_end(&names));
+}
+
+}  // namespace
 
 GtkBrowsingContext::GtkBrowsingContext(std::optional<std::filesystem::path> data_directory, bool ephemeral,
                                        bool allows_automation, const std::filesystem::path& default_data,
@@ -25,9 +40,19 @@ GtkBrowsingContext::GtkBrowsingContext(std::optional<std::filesystem::path> data
                                                  cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
   if (allows_automation) webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+  // Posted messages travel only through our extension; without it no channel works.
+  if (const auto& extensions = web_extensions_directory()) {
+    webkit_web_context_set_web_extensions_directory(context_.get(), extensions->c_str());
+    connect(context_.get(), "initialize-web-extensions", &on_initialize_web_extensions, &channels_);
+  }
 }
 
-GtkBrowsingContext::~GtkBrowsingContext() = default;
+GtkBrowsingContext::~GtkBrowsingContext() { g_signal_handlers_disconnect_by_data(context_.get(), &channels_); }
+
+void GtkBrowsingContext::register_channel(const std::string& channel) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  if (!channel.empty()) channels_.insert(channel);
+}
 
 void GtkBrowsingContext::register_scheme(const std::string& scheme) {
   VEYRA_ASSERT_MAIN_THREAD();

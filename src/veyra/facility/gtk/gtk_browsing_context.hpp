@@ -28,6 +28,9 @@ class GtkBrowsingContext final : public BrowsingContext {
 
   // main thread. Registers `scheme` (once) with the request trampoline.
   void register_scheme(const std::string& scheme);
+  // main thread. Gives every frame of the context's web processes started from
+  // now on the script-message channel `channel` (once per name).
+  void register_channel(const std::string& channel);
   // main thread. Tests only: accept certificates that do not verify.
   void ignore_tls_errors();
 
@@ -35,6 +38,7 @@ class GtkBrowsingContext final : public BrowsingContext {
   GObjectPtr<WebKitWebsiteDataManager> manager_;
   GObjectPtr<WebKitWebContext> context_;
   std::set<std::string> schemes_;
+  std::set<std::string> channels_;
 };
 
 }  // namespace veyra::facility::gtk

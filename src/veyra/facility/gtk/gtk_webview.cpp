@@ -27,6 +27,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription d
                                    std::shared_ptr<GtkBrowsingContext> context)
     : description_(std::move(description)), context_(std::move(context)) {
   VEYRA_ASSERT_MAIN_THREAD();
+  context_->register_channel(description_.message_channel);
   content_manager_.reset(webkit_user_content_manager_new());
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_->context(),
                                        "user-content-manager", content_manager_.get(),
@@ -104,12 +105,9 @@ void GtkNativeWebview::connect_signals() {
   connect(view_, "decide-policy", &on_decide_policy, this);
   connect(view_, "create", &on_create, this);
   connect(view_, "web-process-terminated", &on_terminated, this);
-  const auto& channel = description_.message_channel;
-  if (!channel.empty() &&
-      webkit_user_content_manager_register_script_message_handler(content_manager_.get(), channel.c_str())) {
-    const std::string signal = "script-message-received::" + channel;
-    connect(content_manager_.get(), signal.c_str(), &on_script_message, this);
-  }
+  // Posts come from our web process extension, stamped with the posting frame.
+  // WebKit's own message handler stays unregistered: its posts carry no frame.
+  connect(view_, "user-message-received", &on_user_message, this);
 }
 
 void GtkNativeWebview::place(GtkNativeWindow& window) {

@@ -55,7 +55,7 @@ class GtkNativeWebview final : public Webview {
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
 
   WebviewDescription description_;
   std::shared_ptr<GtkBrowsingContext> context_;

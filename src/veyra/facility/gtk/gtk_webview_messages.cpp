@@ -1,24 +1,30 @@
-// Messages a page posts on the script-message channel.
+// Messages a page posts on the script-message channel. Our web process
+// extension sends each post as a user message stamped with the posting
+// frame's URL and main-frame flag.
 #include "veyra/facility/gtk/gtk_webview.hpp"
-
+#include "veyra/facility/gtk/web_extension/script_message_wire.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace veyra::facility::gtk {
 
-void GtkNativeWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+gboolean GtkNativeWebview::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  const char* name = webkit_user_message_get_name(message);
+  if (name == nullptr || std::string_view(name) != wire::kScriptMessageName) return FALSE;
   auto& w = *static_cast<GtkNativeWebview*>(self);
-  if (!w.description_.callbacks.script_message) return;
-  ScriptMessage message;
-  // WebKitGTK does not say which frame posted: the main frame's URL stands for it.
-  if (const char* uri = webkit_web_view_get_uri(w.view_)) message.frame_url = uri;
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (jsc_value_is_string(value)) {
-    gchar* text = jsc_value_to_string(value);
-    message.body = std::string(text);
-    g_free(text);
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(wire::kScriptMessageType))) {
+    return TRUE;
   }
-  w.description_.callbacks.script_message(std::move(message));
+  const gchar* channel = nullptr;
+  const gchar* frame_url = nullptr;
+  gboolean main_frame = FALSE;
+  const gchar* body = nullptr;
+  g_variant_get(parameters, "(&s&sb&s)", &channel, &frame_url, &main_frame, &body);
+  if (channel != w.description_.message_channel || !w.description_.callbacks.script_message) return TRUE;
+  w.description_.callbacks.script_message(ScriptMessage{frame_url, main_frame != FALSE, std::string(body)});
+  return TRUE;
 }
 
 }  // namespace veyra::facility::gtk

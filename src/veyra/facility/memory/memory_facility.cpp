@@ -217,9 +217,11 @@ void MemoryFacility::terminate_content_process(NativeWebviewId webview) {
 }
 
 void MemoryFacility::post_message(NativeWebviewId webview, std::string_view frame_url,
-                                  std::optional<std::string> body) {
+                                  std::optional<std::string> body, bool main_frame) {
   auto& callbacks = this->webview(webview)->description.callbacks;
-  if (callbacks.script_message) callbacks.script_message(ScriptMessage{std::string(frame_url), std::move(body)});
+  if (callbacks.script_message) {
+    callbacks.script_message(ScriptMessage{std::string(frame_url), main_frame, std::move(body)});
+  }
 }
 
 bool MemoryFacility::drag(NativeWebviewId webview, const DragEvent& event) {

@@ -89,7 +89,8 @@ class MemoryFacility final : public Facility {
   void load(NativeWebviewId webview, LoadEvent event, std::string_view url);
   void change_title(NativeWebviewId webview, std::string_view title);
   void terminate_content_process(NativeWebviewId webview);
-  void post_message(NativeWebviewId webview, std::string_view frame_url, std::optional<std::string> body);
+  void post_message(NativeWebviewId webview, std::string_view frame_url, std::optional<std::string> body,
+                    bool main_frame = true);
   // Drags files over the view; without a drag handler the engine opens dropped files itself.
   bool drag(NativeWebviewId webview, const DragEvent& event);
   // Sends a request to a registered custom scheme; the exchange fills in when answered.

@@ -1,0 +1,15 @@
+#pragma once
+// What the web process extension and the UI process agree on: the name of the
+// message a frame's post becomes, the layout of its parameters, and the layout
+// of the extension's initialization data. Plain constants, no toolkit headers.
+
+namespace veyra::facility::gtk::wire {
+
+// The user message sent to the view for each string a frame posts.
+inline constexpr const char* kScriptMessageName = "veyra.script-message";
+// Its parameters: (channel, frame URL, is the main frame, posted text).
+inline constexpr const char* kScriptMessageType = "(ssbs)";
+// The initialization data: the channel names the frames get.
+inline constexpr const char* kChannelsType = "as";
+
+}  // namespace veyra::facility::gtk::wire

@@ -1,0 +1,61 @@
+#include "veyra/facility/gtk/web_extension_location.hpp"
+
+#include "veyra/core/log.hpp"
+
+#include <system_error>
+
+#ifndef VEYRA_WEB_EXTENSION_FILE
+#error "VEYRA_WEB_EXTENSION_FILE names the web process extension's file"
+#endif
+
+namespace veyra::facility::gtk {
+namespace {
+
+constexpr std::string_view kTarget = "veyra::facility::gtk";
+
+std::filesystem::path extensions_under(const std::filesystem::path& prefix) {
+  return prefix / "lib" / "veyra" / "web-extensions";
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_web_extensions_directory(
+    const std::filesystem::path& executable, std::string_view module_file,
+    const std::function<bool(const std::filesystem::path&)>& is_file) {
+  const auto exe_dir = executable.parent_path();
+  if (exe_dir.empty()) return std::nullopt;
+  const auto installed = extensions_under(exe_dir.parent_path()).lexically_normal();
+  if (is_file(installed / module_file)) return installed;
+  for (auto dir = exe_dir; !dir.empty(); dir = dir.parent_path()) {
+    if (is_file(dir / "CMakeCache.txt")) {
+      const auto built = extensions_under(dir);
+      if (is_file(built / module_file)) return built;
+      return std::nullopt;  // the nearest build tree only
+    }
+    if (dir == dir.root_path()) break;
+  }
+  return std::nullopt;
+}
+
+const std::optional<std::filesystem::path>& web_extensions_directory() {
+  static const std::optional<std::filesystem::path> found = [] {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::optional<std::filesystem::path> directory;
+    if (!error) {
+      directory = find_web_extensions_directory(executable, VEYRA_WEB_EXTENSION_FILE, [](const auto& path) {
+        std::error_code ignored;
+        return std::filesystem::is_regular_file(path, ignored);
+      });
+    }
+    if (!directory) {
+      log::error(kTarget,
+                 "the web process extension {} was not found beside {}: pages cannot post script messages",
+                 VEYRA_WEB_EXTENSION_FILE, error ? std::string("the executable") : executable.string());
+    }
+    return directory;
+  }();
+  return found;
+}
+
+}  // namespace veyra::facility::gtk

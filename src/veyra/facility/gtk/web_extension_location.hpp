@@ -1,0 +1,26 @@
+#pragma once
+// Where the web process extension lives, found from the executable's own path:
+// `<exe dir>/../lib/veyra/web-extensions` in an install, or
+// `<build dir>/lib/veyra/web-extensions` in a build tree, where the build
+// directory is the nearest ancestor of the executable that holds
+// CMakeCache.txt. Nothing else is searched: WebKit loads every module in the
+// directory into the web process.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace veyra::facility::gtk {
+
+// The directory that holds `module_file`, or none. `is_file` answers whether
+// a path names an existing file (the tests give a fake tree).
+std::optional<std::filesystem::path> find_web_extensions_directory(
+    const std::filesystem::path& executable, std::string_view module_file,
+    const std::function<bool(const std::filesystem::path&)>& is_file);
+
+// main thread. The directory for this process's executable, looked up once.
+// The first failure is logged as an error.
+const std::optional<std::filesystem::path>& web_extensions_directory();
+
+}  // namespace veyra::facility::gtk

@@ -1,0 +1,49 @@
+// Where the UI process finds the web process extension: a table of file trees.
+
+#include "veyra/facility/gtk/web_extension_location.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace veyra::facility::gtk {
+namespace {
+
+TEST(WebExtensionLocation, FoundBesideAnInstallOrInTheNearestBuildTreeOnly) {
+  const std::string module = "ext.so";
+  struct Case {
+    const char* name;
+    const char* executable;
+    std::vector<std::string> files;
+    std::optional<std::string> found;
+  };
+  const Case cases[] = {
+      {"installed beside bin", "/opt/app/bin/app", {"/opt/app/lib/veyra/web-extensions/ext.so"},
+       "/opt/app/lib/veyra/web-extensions"},
+      {"an executable deep in a build tree",
+       "/b/tests/e2e/test",
+       {"/b/CMakeCache.txt", "/b/lib/veyra/web-extensions/ext.so"},
+       "/b/lib/veyra/web-extensions"},
+      {"a directory without the module is no match", "/opt/app/bin/app", {"/opt/app/lib/veyra/web-extensions/x.so"},
+       std::nullopt},
+      {"a higher build tree is not searched once a nearer one lacks the module",
+       "/outer/inner/src/app",
+       {"/outer/inner/CMakeCache.txt", "/outer/CMakeCache.txt", "/outer/lib/veyra/web-extensions/ext.so"},
+       std::nullopt},
+      {"ancestors outside a build tree are not searched", "/opt/app/sub/bin/app",
+       {"/opt/lib/veyra/web-extensions/ext.so", "/lib/veyra/web-extensions/ext.so"}, std::nullopt},
+      {"a bare file name has no directory", "app", {"../lib/veyra/web-extensions/ext.so"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto found =
+        find_web_extensions_directory(c.executable, module, [&](const std::filesystem::path& path) {
+          return std::ranges::find(c.files, path.string()) != c.files.end();
+        });
+    EXPECT_EQ(found ? std::optional(found->string()) : std::nullopt, c.found) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace veyra::facility::gtk
