@@ -1,6 +1,7 @@
 #include "veyra/facility/gtk/gtk_browsing_context.hpp"
 
 #include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_download.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
 
 namespace veyra::facility::gtk {
@@ -25,6 +26,7 @@ GtkBrowsingContext::GtkBrowsingContext(std::optional<std::filesystem::path> data
                                                  cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
   if (allows_automation) webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+  route_downloads(context_.get());
 }
 
 GtkBrowsingContext::~GtkBrowsingContext() = default;

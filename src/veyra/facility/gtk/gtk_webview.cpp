@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace veyra::facility::gtk {
 namespace {
@@ -64,6 +65,10 @@ GtkNativeWebview::~GtkNativeWebview() {
   g_object_unref(view_);
 }
 
+void GtkNativeWebview::set_owner(WebKitWebView* view, GtkNativeWebview* owner) {
+  g_object_set_qdata(G_OBJECT(view), owner_key(), owner);
+}
+
 GtkNativeWebview* GtkNativeWebview::owner_of(WebKitWebView* view) {
   if (view == nullptr) return nullptr;
   return static_cast<GtkNativeWebview*>(g_object_get_qdata(G_OBJECT(view), owner_key()));
@@ -97,13 +102,18 @@ void GtkNativeWebview::apply_settings() {
   }
 }
 
-void GtkNativeWebview::connect_signals() {
+void GtkNativeWebview::connect_view_signals() {
   connect(view_, "destroy", &on_destroy, this);
   connect(view_, "load-changed", &on_load_changed, this);
+  connect(view_, "load-failed", &on_load_failed, this);
   connect(view_, "notify::title", &on_title, this);
   connect(view_, "decide-policy", &on_decide_policy, this);
   connect(view_, "create", &on_create, this);
   connect(view_, "web-process-terminated", &on_terminated, this);
+}
+
+void GtkNativeWebview::connect_signals() {
+  connect_view_signals();
   const auto& channel = description_.message_channel;
   if (!channel.empty() &&
       webkit_user_content_manager_register_script_message_handler(content_manager_.get(), channel.c_str())) {
@@ -141,6 +151,8 @@ void GtkNativeWebview::on_destroy(GtkWidget*, gpointer self) { *static_cast<GtkN
 
 void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (event == WEBKIT_LOAD_STARTED) w.load_became_download_ = false;
+  if (event == WEBKIT_LOAD_FINISHED && std::exchange(w.load_became_download_, false)) return;
   if (!w.description_.callbacks.load) return;
   const char* uri = webkit_web_view_get_uri(view);
   const std::string_view url = uri != nullptr ? uri : "";
