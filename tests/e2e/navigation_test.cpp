@@ -4,10 +4,12 @@
 #include "page_server.hpp"
 #include "shell_fixture.hpp"
 #include "veyra/facility/gtk/gtk_webview.hpp"
+#include "veyra/runtime/uri_scheme_responder.hpp"
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,7 +175,16 @@ TEST_F(ShellTest, AnAllowedNewWindowHasTheSizeAndPlaceThePageAskedFor) {
 }
 
 TEST_F(ShellTest, ANewPageAnsweredWithAWindowOfTheApplicationIsShownInThatWindowsWebView) {
-  PageServer server(opener_pages());
+  // The opened page also reaches the custom scheme of the web view it is shown in.
+  auto pages = opener_pages();
+  pages["/popup"].body =
+      "<script>addEventListener('load', () => {"
+      "  fetch('second://localhost/hello').then(r => r.text())"
+      "    .then(t => { opener.document.title = 'opened page loaded, ' + t; })"
+      "    .catch(e => { opener.document.title = 'opened page loaded, ' + e; });"
+      "});</script>";
+  PageServer server(pages);
+  std::vector<std::string> scheme_labels;
   std::optional<runtime::DetachedWindow> main;
   std::optional<runtime::DetachedWindow> second;
   facility::gtk::GtkNativeWebview* second_view = nullptr;
@@ -189,6 +200,16 @@ TEST_F(ShellTest, ANewPageAnsweredWithAWindowOfTheApplicationIsShownInThatWindow
     auto p = pending("main", server.url("/"));
     p.new_window_handler = [&](const url::Url&, const facility::NewWindowFeatures&) {
       auto s = pending("second", "about:blank");
+      // A store of its own: the scheme is not registered where the opener lives.
+      s.webview_attributes.data_directory = home / "second-store";
+      s.register_uri_scheme_protocol(
+          "second", [&](std::string_view label, facility::HttpRequest, runtime::UriSchemeResponder responder) {
+            scheme_labels.emplace_back(label);
+            facility::HttpResponse response;
+            response.headers = {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", "*"}};
+            response.body = {'h', 'i'};
+            std::move(responder).respond(std::move(response));
+          });
       s.on_page_load_handler = [&](const url::Url& url, runtime::PageLoadEvent e) {
         if (e != runtime::PageLoadEvent::Finished || url.pathname() != "/popup") return;
         second_loaded = true;
@@ -201,7 +222,7 @@ TEST_F(ShellTest, ANewPageAnsweredWithAWindowOfTheApplicationIsShownInThatWindow
     };
     p.document_title_changed_handler = [&](std::string_view title) {
       titles.emplace_back(title);
-      if (title != "opened page loaded") return;
+      if (!title.starts_with("opened page loaded")) return;
       opener_told = true;
       done();
     };
@@ -214,6 +235,8 @@ TEST_F(ShellTest, ANewPageAnsweredWithAWindowOfTheApplicationIsShownInThatWindow
   EXPECT_EQ(&native_view(*runtime, second->id), second_view);
   EXPECT_NE(second_view->view(), second_before);
   EXPECT_EQ(view_uri(*runtime, second->id), server.url("/popup"));
+  EXPECT_EQ(titles.back(), "opened page loaded, hi");
+  EXPECT_EQ(scheme_labels, std::vector<std::string>{"second"});
   auto* window = reinterpret_cast<GtkWidget*>(
       runtime->context().main_thread().windows().at(second->id).inner->native_handle());
   EXPECT_EQ(gtk_widget_get_toplevel(GTK_WIDGET(second_view->view())), window);
