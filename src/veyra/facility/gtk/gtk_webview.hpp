@@ -26,15 +26,17 @@ class GtkNativeWebview final : public Webview {
   bool handle_scheme_request(WebKitURISchemeRequest* request);
 
   WebKitWebView* view() const { return view_; }
-  // The description's callbacks, for the engine's context-wide signals (downloads).
+  // main thread. The description's callbacks, for the engine's context-wide
+  // signals (downloads).
   WebviewCallbacks& callbacks() { return description_.callbacks; }
-  // Expires when this object is destroyed (the widget may go earlier).
+  // main thread. Expires when this object is destroyed (the widget may go earlier).
   std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
   // main thread. Replaces the WebKit view by a new one related to `opener`
   // (WebKit shows a page opened by another page only in such a view), in the
   // same place of the window, with this view's settings, schemes and signals.
-  // The new view lives in the opener's context. Returns the new view, or the
+  // The new view lives in the opener's context, and WebKit gives its pages the
+  // opener's user scripts and message channel. Returns the new view, or the
   // reason it cannot be done.
   std::expected<WebKitWebView*, std::string> adopt_related_view(WebKitWebView* opener,
                                                                 std::shared_ptr<GtkBrowsingContext> opener_context);
