@@ -26,6 +26,7 @@ struct DownloadCase {
   std::vector<std::string> existing;  // files already in the download directory
   bool answer = true;
   std::optional<std::string> saved_as;  // none: nothing saved
+  std::string rename_to = {};           // the handler's own destination, relative; empty: the proposal
 };
 
 void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
@@ -55,12 +56,14 @@ class DownloadTest : public ShellTest, public ::testing::WithParamInterface<Down
     std::filesystem::create_directories(downloads);
     std::ofstream(config_ / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
     setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    cwd_ = std::filesystem::current_path();
     g_reload_user_special_dirs_cache();
     ShellTest::SetUp();
   }
   void TearDown() override {
     ShellTest::TearDown();
     std::error_code ec;
+    std::filesystem::current_path(cwd_, ec);
     std::filesystem::remove_all(config_, ec);
   }
 
@@ -68,6 +71,7 @@ class DownloadTest : public ShellTest, public ::testing::WithParamInterface<Down
 
  private:
   std::filesystem::path config_;
+  std::filesystem::path cwd_;
 };
 
 struct Finished {
@@ -80,6 +84,8 @@ TEST_P(DownloadTest, LandsInTheDownloadDirectoryOnlyWhenTheHandlerAgrees) {
   const auto& c = GetParam();
   ASSERT_EQ(facility->downloads_directory(), downloads);
   for (const auto& name : c.existing) std::ofstream(downloads / name) << "kept";
+  // A relative destination is taken from the current directory.
+  std::filesystem::current_path(downloads);
   PageServer server({{"/", {"text/html", c.page}}, {c.path, c.served}});
   std::vector<std::string> requested_urls;
   std::optional<std::filesystem::path> proposed;
@@ -95,6 +101,7 @@ TEST_P(DownloadTest, LandsInTheDownloadDirectoryOnlyWhenTheHandlerAgrees) {
           if (const auto* r = std::get_if<runtime::download_event::Requested>(&e)) {
             requested_urls.emplace_back(r->url.href());
             proposed = *r->destination;
+            if (!c.rename_to.empty()) *r->destination = c.rename_to;
             return c.answer;
           }
           const auto& f = std::get<runtime::download_event::Finished>(e);
@@ -116,7 +123,9 @@ TEST_P(DownloadTest, LandsInTheDownloadDirectoryOnlyWhenTheHandlerAgrees) {
   EXPECT_EQ(finished[0].success, c.saved_as.has_value());
   auto expected_names = c.existing;
   if (c.saved_as) {
-    EXPECT_EQ(proposed, downloads / *c.saved_as);
+    if (c.rename_to.empty()) {
+      EXPECT_EQ(proposed, downloads / *c.saved_as);
+    }
     EXPECT_EQ(finished[0].path, downloads / *c.saved_as);
     EXPECT_EQ(read_file(downloads / *c.saved_as), c.served.body);
     expected_names.push_back(*c.saved_as);
@@ -144,7 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{"ALinkWithADownloadNameWithoutADotIsNumberedAtItsEnd", kClickOnLoad, "/file",
                      Page{"application/octet-stream", "notes bytes", ""}, {"notes"}, true, "notes (1)"},
         DownloadCase{"AResponseThatCannotBeShownIsNotSavedWhenTheHandlerRefuses", kGoOnLoad, "/file",
-                     Page{"application/octet-stream", "secret bytes", ""}, {}, false, std::nullopt}),
+                     Page{"application/octet-stream", "secret bytes", ""}, {}, false, std::nullopt},
+        DownloadCase{"ARelativeDestinationFromTheHandlerIsTakenInTheCurrentDirectory", kClickOnLoad, "/file",
+                     Page{"application/octet-stream", "renamed bytes", ""}, {}, true, "renamed.bin",
+                     "renamed.bin"},
+        DownloadCase{"ADestinationThatExistsIsNotOverwrittenAndTheDownloadFails", kClickOnLoad, "/file",
+                     Page{"application/octet-stream", "new bytes", ""}, {"taken.bin"}, true, std::nullopt,
+                     "taken.bin"}),
     [](const ::testing::TestParamInfo<DownloadCase>& row) { return row.param.name; });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace veyra::facility::gtk {
 namespace {
@@ -25,6 +26,25 @@ struct Download {
   WebviewCallbacks* callbacks() const { return view_lifetime.expired() ? nullptr : &view->callbacks(); }
 };
 
+// A destination WebKit can write to without harm, or nothing.
+std::optional<std::filesystem::path> checked_destination(std::string_view url, std::filesystem::path destination) {
+  if (destination.empty()) return std::nullopt;
+  std::error_code ec;
+  // WebKit takes only an absolute path (given another, it waits for ever).
+  if (destination.is_relative()) destination = std::filesystem::absolute(destination, ec);
+  if (ec) {
+    log::warn(kTarget, "download of {} cancelled: no absolute destination ({})", url, ec.message());
+    return std::nullopt;
+  }
+  // WebKit does not write over a file, but removes it when the download then
+  // fails: a file that is there already is left alone, and nothing is saved.
+  if (std::filesystem::exists(std::filesystem::symlink_status(destination, ec))) {
+    log::warn(kTarget, "download of {} cancelled: {} exists", url, destination.string());
+    return std::nullopt;
+  }
+  return destination;
+}
+
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
   auto& d = *static_cast<Download*>(data);
   auto* callbacks = d.callbacks();
@@ -32,6 +52,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   if (callbacks != nullptr && callbacks->download_started) {
     destination = callbacks->download_started(d.url, suggested != nullptr ? suggested : "");
   }
+  if (destination) destination = checked_destination(d.url, std::move(*destination));
   if (!destination) {
     webkit_download_cancel(download);
     return TRUE;
