@@ -100,8 +100,8 @@ std::map<std::string, Page> opener_pages() {
   return {
       {"/", {"text/html",
              "<script>addEventListener('load', () => {"
-             "  const w = window.open('/popup', '', 'width=320,height=240,left=40,top=30');"
-             "  document.title = w === null ? 'no window' : 'window';"
+             "  window.opened = window.open('/popup', '', 'width=320,height=240,left=40,top=30');"
+             "  document.title = window.opened === null ? 'no window' : 'window';"
              "});</script>"}},
       {"/popup", {"text/html",
                   "<script>addEventListener('load', () => {"
@@ -132,12 +132,18 @@ TEST_F(ShellTest, WithoutANewWindowHandlerAPageOpensNothing) {
   EXPECT_EQ(std::ranges::find(requested, "/popup"), requested.end());
 }
 
-TEST_F(ShellTest, AnAllowedNewWindowHasTheSizeAndPlaceThePageAskedFor) {
+struct Closed {
+  bool closed;
+  facility::gtk::GtkEventLoop* loop;
+};
+
+TEST_F(ShellTest, AnAllowedNewWindowHasTheSizeAndPlaceThePageAskedForAndClosesWithItsPage) {
   PageServer server(opener_pages());
   std::optional<runtime::DetachedWindow> main;
   std::vector<std::string> asked;
   std::vector<std::string> titles;
   GtkWindow* opened = nullptr;
+  Closed closing{false, &facility->loop()};
   int width = 0;
   int height = 0;
   int x = -1;
@@ -160,18 +166,29 @@ TEST_F(ShellTest, AnAllowedNewWindowHasTheSizeAndPlaceThePageAskedFor) {
         gtk_window_get_size(w, &width, &height);
         gtk_window_get_position(w, &x, &y);
       }
-      exit(0);
+      if (opened == nullptr) {
+        exit(1);
+        return;
+      }
+      // The opener closes the page: its window goes.
+      facility::gtk::connect(opened, "destroy", +[](GtkWidget*, gpointer data) {
+        auto& c = *static_cast<Closed*>(data);
+        c.closed = true;
+        c.loop->exit(0);
+      }, &closing);
+      (void)main->webview->webview.dispatcher.eval_script("window.opened.close();");
     };
     main = create_window(window_config("main"), std::move(p));
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(asked, std::vector<std::string>{server.url("/popup")});
   EXPECT_NE(std::ranges::find(titles, "window"), titles.end());
-  ASSERT_NE(opened, nullptr) << "no window of its own for the opened page";
+  EXPECT_NE(opened, nullptr) << "no window of its own for the opened page";
   EXPECT_EQ(width, 320);
   EXPECT_EQ(height, 240);
   EXPECT_EQ(x, 40);
   EXPECT_EQ(y, 30);
+  EXPECT_TRUE(closing.closed);
 }
 
 TEST_F(ShellTest, ANewPageAnsweredWithAWindowOfTheApplicationIsShownInThatWindowsWebView) {
