@@ -47,7 +47,8 @@ struct PageServer::Impl {
     } else {
       response = "HTTP/1.1 200 OK\r\nContent-Type: " + it->second.content_type +
                  "\r\nContent-Length: " + std::to_string(it->second.body.size()) +
-                 "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + it->second.body;
+                 "\r\nCache-Control: no-store\r\nConnection: close\r\n" + it->second.headers + "\r\n" +
+                 it->second.body;
     }
     g_output_stream_write_all(g_io_stream_get_output_stream(stream), response.data(), response.size(), nullptr,
                               cancel, nullptr);

@@ -16,6 +16,7 @@ namespace veyra::e2e {
 struct Page {
   std::string content_type;
   std::string body;
+  std::string headers = {};  // more header lines, each ending in "\r\n"
 };
 
 class PageServer {

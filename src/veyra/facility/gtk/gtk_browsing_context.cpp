@@ -1,6 +1,7 @@
 #include "veyra/facility/gtk/gtk_browsing_context.hpp"
 
 #include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_download.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
 #include "veyra/facility/gtk/web_extension/script_message_wire.hpp"
 #include "veyra/facility/gtk/web_extension_location.hpp"
@@ -45,6 +46,7 @@ GtkBrowsingContext::GtkBrowsingContext(std::optional<std::filesystem::path> data
     webkit_web_context_set_web_extensions_directory(context_.get(), extensions->c_str());
     connect(context_.get(), "initialize-web-extensions", &on_initialize_web_extensions, &channels_);
   }
+  route_downloads(context_.get());
 }
 
 GtkBrowsingContext::~GtkBrowsingContext() { g_signal_handlers_disconnect_by_data(context_.get(), &channels_); }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace veyra::facility::gtk {
 namespace {
@@ -46,7 +47,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription d
     webkit_user_script_unref(user_script);
   }
   for (const auto& handler : description_.schemes) context_->register_scheme(handler.scheme);
-  connect_signals();
+  connect_view_signals();
   place(window);
   gtk_widget_show(GTK_WIDGET(view_));
   if (description_.settings.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -63,6 +64,10 @@ GtkNativeWebview::~GtkNativeWebview() {
     gtk_widget_destroy(GTK_WIDGET(view_));
   }
   g_object_unref(view_);
+}
+
+void GtkNativeWebview::set_owner(WebKitWebView* view, GtkNativeWebview* owner) {
+  g_object_set_qdata(G_OBJECT(view), owner_key(), owner);
 }
 
 GtkNativeWebview* GtkNativeWebview::owner_of(WebKitWebView* view) {
@@ -98,9 +103,10 @@ void GtkNativeWebview::apply_settings() {
   }
 }
 
-void GtkNativeWebview::connect_signals() {
+void GtkNativeWebview::connect_view_signals() {
   connect(view_, "destroy", &on_destroy, this);
   connect(view_, "load-changed", &on_load_changed, this);
+  connect(view_, "load-failed", &on_load_failed, this);
   connect(view_, "notify::title", &on_title, this);
   connect(view_, "decide-policy", &on_decide_policy, this);
   connect(view_, "create", &on_create, this);
@@ -139,6 +145,8 @@ void GtkNativeWebview::on_destroy(GtkWidget*, gpointer self) { *static_cast<GtkN
 
 void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (event == WEBKIT_LOAD_STARTED) w.load_became_download_ = false;
+  if (event == WEBKIT_LOAD_FINISHED && std::exchange(w.load_became_download_, false)) return;
   if (!w.description_.callbacks.load) return;
   const char* uri = webkit_web_view_get_uri(view);
   const std::string_view url = uri != nullptr ? uri : "";

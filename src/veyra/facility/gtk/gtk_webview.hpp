@@ -26,6 +26,20 @@ class GtkNativeWebview final : public Webview {
   bool handle_scheme_request(WebKitURISchemeRequest* request);
 
   WebKitWebView* view() const { return view_; }
+  // main thread. The description's callbacks, for the engine's context-wide
+  // signals (downloads).
+  WebviewCallbacks& callbacks() { return description_.callbacks; }
+  // main thread. Expires when this object is destroyed (the widget may go earlier).
+  std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
+  // main thread. Replaces the WebKit view by a new one related to `opener`
+  // (WebKit shows a page opened by another page only in such a view), in the
+  // same place of the window, with this view's settings, schemes and signals.
+  // The new view lives in the opener's context, and WebKit gives its pages the
+  // opener's user scripts and message channel. Returns the new view, or the
+  // reason it cannot be done.
+  std::expected<WebKitWebView*, std::string> adopt_related_view(WebKitWebView* opener,
+                                                                std::shared_ptr<GtkBrowsingContext> opener_context);
 
   void evaluate_script(std::string_view script) override;
   LogicalRect bounds() const override;
@@ -44,12 +58,14 @@ class GtkNativeWebview final : public Webview {
 
  private:
   bool usable() const { return *alive_; }
+  static void set_owner(WebKitWebView* view, GtkNativeWebview* owner);
   void place(GtkNativeWindow& window);
   void apply_settings();
-  void connect_signals();
+  void connect_view_signals();
 
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
   static void on_title(GObject*, GParamSpec*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
@@ -63,6 +79,9 @@ class GtkNativeWebview final : public Webview {
   WebKitWebView* view_ = nullptr;  // our own reference, kept until we are destroyed
   // False once the widget is destroyed (with its window or by us).
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
+  // A load turned into a download: its end is not a page load.
+  bool load_became_download_ = false;
 };
 
 }  // namespace veyra::facility::gtk

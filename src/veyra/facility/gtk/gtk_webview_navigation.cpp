@@ -1,8 +1,9 @@
-// Navigation decisions, pages that ask for a new window, and the end of the
-// web content process.
+// Navigation decisions, responses that become downloads, pages that ask for a
+// new window, and the end of the web content process.
 #include "veyra/facility/gtk/gtk_webview.hpp"
 
 #include "veyra/core/log.hpp"
+#include "veyra/facility/gtk/gtk_download.hpp"
 
 #include <string>
 
@@ -11,19 +12,52 @@ namespace {
 
 constexpr std::string_view kTarget = "veyra::facility::gtk";
 
+const char* request_uri(WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri != nullptr ? uri : "";
+}
+
+// Sizes and shows a page's own window once WebKit knows what the page asked
+// for; what it did not ask for comes from the opener's window.
+void on_popup_ready(WebKitWebView* view, gpointer window) {
+  auto* win = GTK_WINDOW(window);
+  auto* properties = webkit_web_view_get_window_properties(view);
+  GdkRectangle g{};
+  webkit_window_properties_get_geometry(properties, &g);
+  auto* opener = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(win), "veyra-opener-window"));
+  int width = g.width;
+  int height = g.height;
+  int x = g.x;
+  int y = g.y;
+  if (opener != nullptr && GTK_IS_WINDOW(opener)) {
+    int ow = 0;
+    int oh = 0;
+    gtk_window_get_size(GTK_WINDOW(opener), &ow, &oh);
+    if (width <= 0 || height <= 0) {
+      width = ow;
+      height = oh;
+    }
+    if (x == 0 && y == 0) gtk_window_get_position(GTK_WINDOW(opener), &x, &y);
+  }
+  if (width > 0 && height > 0) gtk_window_set_default_size(win, width, height);
+  gtk_window_move(win, x, y);
+  gtk_window_set_resizable(win, webkit_window_properties_get_resizable(properties));
+  gtk_widget_show_all(GTK_WIDGET(win));
+  gtk_window_present(win);
+}
+
 // A page opened by window.open that the application lets through: its own
-// window, which we do not manage, shown once WebKit says it is ready.
-void show_popup(WebKitWebView* popup) {
+// window, which we do not manage, titled after its page and closed with it.
+void show_popup(WebKitWebView* popup, WebKitWebView* opener) {
   auto* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (auto* top = gtk_widget_get_toplevel(GTK_WIDGET(opener)); top != nullptr && GTK_IS_WINDOW(top)) {
+    g_object_set_data(G_OBJECT(window), "veyra-opener-window", top);
+  }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(popup));
-  connect(popup, "ready-to-show", +[](WebKitWebView* view, gpointer win) {
-    auto* properties = webkit_web_view_get_window_properties(view);
-    GdkRectangle g{};
-    webkit_window_properties_get_geometry(properties, &g);
-    if (g.width > 0 && g.height > 0) gtk_window_set_default_size(GTK_WINDOW(win), g.width, g.height);
-    if (g.x != 0 || g.y != 0) gtk_window_move(GTK_WINDOW(win), g.x, g.y);
-    gtk_window_set_resizable(GTK_WINDOW(win), webkit_window_properties_get_resizable(properties));
-    gtk_widget_show_all(GTK_WIDGET(win));
+  connect(popup, "ready-to-show", &on_popup_ready, window);
+  connect(popup, "notify::title", +[](WebKitWebView* view, GParamSpec*, gpointer win) {
+    const char* title = webkit_web_view_get_title(view);
+    gtk_window_set_title(GTK_WINDOW(win), title != nullptr ? title : "");
   }, window);
   connect(popup, "close", +[](WebKitWebView*, gpointer win) { gtk_widget_destroy(GTK_WIDGET(win)); }, window);
 }
@@ -33,11 +67,22 @@ void show_popup(WebKitWebView* popup) {
 gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                             WebKitPolicyDecisionType type, gpointer self) {
   auto& w = *static_cast<GtkNativeWebview*>(self);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !w.description_.callbacks.navigation) return FALSE;
+  auto& callbacks = w.description_.callbacks;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    if (!response_is_download(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+    // Without a download callback nothing is saved, and nothing is shown either.
+    if (callbacks.download_started) {
+      webkit_policy_decision_download(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+  // Navigations in any frame, and links that target a window that does not exist yet.
+  if (!callbacks.navigation) return FALSE;
   auto* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (w.description_.callbacks.navigation(uri != nullptr ? uri : "")) {
+  if (callbacks.navigation(request_uri(action))) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -45,25 +90,53 @@ gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   return TRUE;
 }
 
+gboolean GtkNativeWebview::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer self) {
+  // The load was handed over to a download (or dropped as one): not a failed page.
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    static_cast<GtkNativeWebview*>(self)->load_became_download_ = true;
+    return TRUE;
+  }
+  return FALSE;
+}
+
 GtkWidget* GtkNativeWebview::on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer self) {
   auto& w = *static_cast<GtkNativeWebview*>(self);
   if (!w.description_.callbacks.new_window) return nullptr;
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const auto decision = w.description_.callbacks.new_window(uri != nullptr ? uri : "", NewWindowFeatures{});
+  // WebKit fills in the page's window features only after this signal, so the
+  // decision is made without them; an allowed window is sized on ready-to-show.
+  const auto decision = w.description_.callbacks.new_window(request_uri(action), NewWindowFeatures{});
   if (std::holds_alternative<new_window::Allow>(decision)) {
     auto* popup = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
-    show_popup(popup);
+    show_popup(popup, opener);
     return GTK_WIDGET(popup);
   }
-  if (std::holds_alternative<new_window::Use>(decision)) {
-    // WebKitGTK aborts the process when handed a view not related to the opener.
-    log::warn(kTarget, "a new page cannot be shown in an existing web view on this platform; refused");
+  if (const auto* use = std::get_if<new_window::Use>(&decision)) {
+    auto* target = dynamic_cast<GtkNativeWebview*>(use->webview);
+    if (target == nullptr) {
+      log::error(kTarget, "the web view named for a new page is not a GTK web view; no window opened");
+      return nullptr;
+    }
+    if (target == &w) {
+      log::error(kTarget, "a page cannot be opened in the web view that asks for it; no window opened");
+      return nullptr;
+    }
+    auto adopted = target->adopt_related_view(opener, w.context_);
+    if (!adopted) {
+      log::error(kTarget, "the new page cannot be shown in the named web view ({}); no window opened",
+                 adopted.error());
+      return nullptr;
+    }
+    return GTK_WIDGET(*adopted);
   }
   return nullptr;
 }
 
-void GtkNativeWebview::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+void GtkNativeWebview::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
   auto& w = *static_cast<GtkNativeWebview*>(self);
+  log::warn(kTarget, "the web content process ended ({})",
+            reason == WEBKIT_WEB_PROCESS_CRASHED              ? "crashed"
+            : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit exceeded"
+                                                                 : "terminated by the application");
   if (w.description_.callbacks.content_process_terminated) w.description_.callbacks.content_process_terminated();
 }
 
