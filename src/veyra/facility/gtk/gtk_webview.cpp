@@ -4,6 +4,7 @@
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_cookies.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
+#include "veyra/facility/gtk/gtk_webview_drag.hpp"
 #include "veyra/facility/gtk/gtk_window.hpp"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription d
 
 GtkNativeWebview::~GtkNativeWebview() {
   VEYRA_ASSERT_MAIN_THREAD();
+  file_drop_.reset();
   g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_set_qdata(G_OBJECT(view_), owner_key(), nullptr);
@@ -104,6 +106,7 @@ void GtkNativeWebview::connect_signals() {
   connect(view_, "decide-policy", &on_decide_policy, this);
   connect(view_, "create", &on_create, this);
   connect(view_, "web-process-terminated", &on_terminated, this);
+  if (description_.callbacks.drag) file_drop_ = std::make_unique<GtkFileDrop>(view_, description_.callbacks.drag);
   const auto& channel = description_.message_channel;
   if (!channel.empty() &&
       webkit_user_content_manager_register_script_message_handler(content_manager_.get(), channel.c_str())) {

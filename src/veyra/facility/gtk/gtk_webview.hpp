@@ -11,6 +11,7 @@
 namespace veyra::facility::gtk {
 
 class GtkNativeWindow;
+class GtkFileDrop;
 
 class GtkNativeWebview final : public Webview {
  public:
@@ -63,6 +64,7 @@ class GtkNativeWebview final : public Webview {
   WebKitWebView* view_ = nullptr;  // our own reference, kept until we are destroyed
   // False once the widget is destroyed (with its window or by us).
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unique_ptr<GtkFileDrop> file_drop_;  // with a drag callback only
 };
 
 }  // namespace veyra::facility::gtk
