@@ -171,7 +171,7 @@ class DragTest : public ShellTest {
     p.url = server.url("/");
     p.navigation_handler = [this](const url::Url& url) {
       navigations.emplace_back(url.href());
-      return true;
+      return url.href().starts_with("http://127.0.0.1:");  // nothing leaves the machine
     };
     p.on_page_load_handler = [this, loaded = std::move(loaded), done = false](const url::Url&,
                                                                               runtime::PageLoadEvent e) mutable {
@@ -181,7 +181,10 @@ class DragTest : public ShellTest {
         loaded();
       }
     };
-    p.document_title_changed_handler = [this](std::string_view title) { titles.emplace_back(title); };
+    p.document_title_changed_handler = [this](std::string_view title) {
+      titles.emplace_back(title);
+      if (on_title) on_title(title);
+    };
     main = create_window(config, std::move(p));
   }
 
@@ -196,6 +199,7 @@ class DragTest : public ShellTest {
   std::vector<std::string> navigations;
   std::vector<std::string> loads;
   std::vector<std::string> titles;
+  std::function<void(std::string_view)> on_title;
   std::vector<std::string> drags;  // as the host saw them
 };
 
@@ -205,6 +209,13 @@ TEST_F(DragTest, DroppedFileReachesTheHostAsEnterOverDropAndThePageStays) {
   const int status = run([&](runtime::RunEvent& event) {
     if (std::holds_alternative<re::Ready>(event)) {
       open_page(server, [&] {
+        // After the drag, a round trip to the page: a late Leave or a navigation would have shown by then.
+        source->on_end([&] {
+          ask_page(view(), "JSON.stringify([location.pathname, window.pageState])", [&](std::string text) {
+            page_after = std::move(text);
+            exit(0);
+          });
+        });
         source->start([&] {
           auto [x, y] = on_screen(view(), 100, 80);
           source->pointer.move_to(x, y);
@@ -221,12 +232,6 @@ TEST_F(DragTest, DroppedFileReachesTheHostAsEnterOverDropAndThePageStays) {
       source->pointer.move_to(x, y);
     } else if (std::holds_alternative<dd::Over>(drag->event)) {
       source->pointer.release();
-    } else if (std::holds_alternative<dd::Drop>(drag->event)) {
-      // A round trip to the page: a Leave or a navigation would have shown by then.
-      ask_page(view(), "JSON.stringify([location.pathname, window.pageState])", [&](std::string text) {
-        page_after = std::move(text);
-        exit(0);
-      });
     }
   });
   EXPECT_EQ(status, 0);
@@ -263,6 +268,48 @@ TEST_F(DragTest, FileDraggedAcrossTheViewAndAwayGivesLeaveAndNoDrop) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(drags, (std::vector<std::string>{"Enter 50,60 [" + file.string() + "]", "Leave"}));
+}
+
+// The page reports each drag event in its title.
+constexpr const char* kLinkPage = R"(<html><body style='margin:0'><script>
+addEventListener('dragenter', e => { e.preventDefault(); document.title = 'enter'; });
+addEventListener('dragover', e => { e.preventDefault(); document.title = 'over ' + e.clientX + ',' + e.clientY; });
+</script></body></html>)";
+
+// What WebKit makes of the release (a dropped link navigates, through the
+// navigation handler) is its own affair; the test asks that the page has the drag.
+TEST_F(DragTest, DraggedLinkWithoutFilesIsLeftToThePage) {
+  PageServer server({{"/", {"text/html", kLinkPage}}});
+  source = std::make_unique<FileSource>("https://example.com/linked");
+  int step = 0;
+  const int status = run([&](runtime::RunEvent& event) {
+    if (std::holds_alternative<re::Ready>(event)) {
+      open_page(server, [&] {
+        source->on_end([&] { ask_page(view(), "0", [&](std::string) { exit(0); }); });
+        source->start([&] {
+          auto [x, y] = on_screen(view(), 100, 80);
+          source->pointer.move_to(x, y);
+        });
+      });
+      on_title = [&](std::string_view title) {
+        if (title == "enter" && step == 0) {
+          step = 1;
+          auto [x, y] = on_screen(view(), 130, 90);
+          source->pointer.move_to(x, y);
+        } else if (title == "over 130,90" && step == 1) {
+          step = 2;
+          source->pointer.release();
+        }
+      };
+      return;
+    }
+    const auto* window = std::get_if<re::WindowEvent>(&event);
+    const auto* drag = window != nullptr ? std::get_if<runtime::window_event::DragDrop>(&window->event) : nullptr;
+    if (drag != nullptr) drags.push_back(describe(drag->event));
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(drags.empty()) << drags.front();
+  EXPECT_EQ(step, 2) << "the page did not follow the drag: " << testing::PrintToString(titles);
 }
 
 }  // namespace

@@ -109,8 +109,13 @@ void GtkFileDrop::on_data(GtkWidget* widget, GdkDragContext* drag, gint, gint, G
 
 void GtkFileDrop::received(std::vector<std::filesystem::path> paths) {
   if (paths.empty()) {
-    // Links or other URIs, no files: the page may want them.
-    hand_to_webkit(x_, y_, drop_pending_ ? drop_time_ : time_, drop_pending_);
+    // Links or other URIs, no files: the page may want them, as long as the
+    // pointer still moves over it.
+    if (drop_pending_) {
+      refuse(drop_time_);
+    } else {
+      hand_to_webkit(x_, y_, time_);
+    }
     return;
   }
   paths_ = std::move(paths);
@@ -141,24 +146,27 @@ gboolean GtkFileDrop::on_drop(GtkWidget*, GdkDragContext* drag, gint x, gint y, 
 
 void GtkFileDrop::drop(gint x, gint y, guint time) {
   const bool handled = callback_(drag::Drop{std::move(paths_), at(x, y)});
-  if (handled) {
-    gtk_drag_finish(drag_.get(), TRUE, FALSE, time);
-  } else {
-    hand_to_webkit(x, y, time, true);
+  if (!handled) {
+    // WebKit cannot be handed a drop whose motions it never followed: it drops
+    // only what the page accepted in a dragover, an answer it waits for from
+    // the web process. The drop is refused instead.
+    refuse(time);
+    return;
   }
+  gtk_drag_finish(drag_.get(), TRUE, FALSE, time);
   reset();
 }
 
-void GtkFileDrop::hand_to_webkit(gint x, gint y, guint time, bool with_drop) {
+void GtkFileDrop::hand_to_webkit(gint x, gint y, guint time) {
   state_ = State::WebKits;
-  auto* widget = GTK_WIDGET(view_);
-  auto* klass = GTK_WIDGET_GET_CLASS(widget);
-  GdkDragContext* drag = drag_.get();
-  if (klass->drag_motion != nullptr) klass->drag_motion(widget, drag, x, y, time);
-  if (!with_drop) return;
-  if (klass->drag_drop == nullptr || klass->drag_drop(widget, drag, x, y, time) == FALSE) {
-    gtk_drag_finish(drag, FALSE, FALSE, time);
-  }
+  gboolean accepted = FALSE;
+  g_signal_handlers_block_by_func(view_, reinterpret_cast<gpointer>(&on_motion), this);
+  g_signal_emit_by_name(view_, "drag-motion", drag_.get(), x, y, time, &accepted);
+  g_signal_handlers_unblock_by_func(view_, reinterpret_cast<gpointer>(&on_motion), this);
+}
+
+void GtkFileDrop::refuse(guint time) {
+  gtk_drag_finish(drag_.get(), FALSE, FALSE, time);
   reset();
 }
 

@@ -2,11 +2,15 @@
 // Files dragged onto a web view. WebKitWebView is a GTK drag destination; this
 // takes over the drags that carry files (their targets include text/uri-list)
 // and reports them as drag events, so that WebKit never opens a dropped file.
-// Every other drag, an in-page drag among them, stays WebKit's.
+// Every other drag stays WebKit's: one that starts in the page, one without
+// text/uri-list, and one whose URIs name no local file (a link), which WebKit
+// takes over from the motion where that became known.
 //
 // The data is asked for on the first motion, so that Enter carries the paths.
 // GTK emits drag-leave before drag-drop, so Leave is reported from an idle
-// callback that a drop cancels.
+// callback that a drop cancels. A drop the callback declines is refused:
+// WebKit takes a drop only after the page has accepted its motions, which it
+// never saw.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
 #include "veyra/facility/webview.hpp"
@@ -49,9 +53,10 @@ class GtkFileDrop {
   void start(GdkDragContext* drag, gint x, gint y, guint time);
   void received(std::vector<std::filesystem::path> paths);
   void drop(gint x, gint y, guint time);
-  // WebKit starts its own handling of the drag at this point, as if it had
-  // seen it from the start; `with_drop` also hands it the drop.
-  void hand_to_webkit(gint x, gint y, guint time, bool with_drop);
+  // WebKit takes the drag from this motion on, as if it had seen it all along.
+  void hand_to_webkit(gint x, gint y, guint time);
+  // Ends the drag without a drop.
+  void refuse(guint time);
   void leave_now();
   void cancel_leave();
   void reset();
