@@ -3,6 +3,7 @@
 
 #include "page_server.hpp"
 #include "shell_fixture.hpp"
+#include "veyra/facility/gtk/gtk_webview.hpp"
 
 #include <functional>
 #include <string>
@@ -30,6 +31,13 @@ runtime::PendingWebview page(const std::string& label, std::string url) {
   p.label = label;
   p.url = std::move(url);
   return p;
+}
+
+// The WebKit context behind the first web view of a window.
+WebKitWebContext* web_context(runtime::NativeRuntime& runtime, runtime::WindowId id) {
+  auto& wrapper = runtime.context().main_thread().windows().at(id);
+  auto& view = dynamic_cast<facility::gtk::GtkNativeWebview&>(wrapper.webviews.at(0).inner->view());
+  return webkit_web_view_get_context(view.view());
 }
 
 config::WindowConfig window(const std::string& label) {
@@ -91,6 +99,10 @@ TEST_F(ShellTest, DataStoresAreListedAndRemovedOnlyWhenNoWebViewUsesThem) {
   bool folder_kept_while_in_use = false;
   std::optional<std::expected<void, runtime::Error>> removed_after;
   std::optional<runtime::DetachedWindow> window_one;
+  std::optional<runtime::DetachedWindow> window_two;
+  std::optional<runtime::DetachedWindow> window_two_b;
+  bool same_store_shares_context = false;
+  bool other_store_has_own_context = false;
   int finished = 0;
   auto handle = runtime->handle();
 
@@ -103,7 +115,11 @@ TEST_F(ShellTest, DataStoresAreListedAndRemovedOnlyWhenNoWebViewUsesThem) {
       });
     });
   };
-  auto both_loaded = [&] {
+  auto all_loaded = [&] {
+    same_store_shares_context =
+        web_context(*runtime, window_two->id) == web_context(*runtime, window_two_b->id);
+    other_store_has_own_context = web_context(*runtime, window_one->id) != web_context(*runtime, window_two->id);
+    (void)window_two_b->dispatcher.destroy();
     (void)handle.fetch_data_store_identifiers([&](std::vector<StoreId> ids) {
       listed_in_use = std::move(ids);
       (void)handle.remove_data_store(one, [&](std::expected<void, runtime::Error> r) {
@@ -120,14 +136,15 @@ TEST_F(ShellTest, DataStoresAreListedAndRemovedOnlyWhenNoWebViewUsesThem) {
     auto p = page(label, server.url("/"));
     p.webview_attributes.data_store_identifier = id;
     p.on_page_load_handler = [&](const url::Url&, runtime::PageLoadEvent e) {
-      if (e == runtime::PageLoadEvent::Finished && ++finished == 2) both_loaded();
+      if (e == runtime::PageLoadEvent::Finished && ++finished == 3) all_loaded();
     };
     return create_window(window(label), std::move(p));
   };
   const int status = run([&](runtime::RunEvent& event) {
     if (std::holds_alternative<re::Ready>(event)) {
       window_one = open("one", one);
-      (void)open("two", two);
+      window_two = open("two", two);
+      window_two_b = open("two-b", two);  // the same store: one context for both
       return;
     }
     const auto* w = std::get_if<re::WindowEvent>(&event);
@@ -137,6 +154,8 @@ TEST_F(ShellTest, DataStoresAreListedAndRemovedOnlyWhenNoWebViewUsesThem) {
     }
   });
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(same_store_shares_context);
+  EXPECT_TRUE(other_store_has_own_context);
   EXPECT_EQ(listed_in_use, (std::vector<StoreId>{one, two}));
   ASSERT_TRUE(refused_in_use.has_value());
   EXPECT_EQ(refused_in_use->kind(), runtime::ErrorKind::FailedToRemoveDataStore);
