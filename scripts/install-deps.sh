@@ -11,7 +11,7 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-dev
-  xvfb xauth openbox openssl hyperfine python3
+  xvfb xauth openbox libxtst-dev openssl hyperfine python3
   webkit2gtk-driver
 )
 

@@ -101,6 +101,11 @@ void GtkAutomation::set_application_info(ApplicationInfo info) {
 
 void GtkAutomation::watch(WebKitWebContext* context) {
   VEYRA_ASSERT_MAIN_THREAD();
+  // A shared context (a data store) is watched once.
+  if (g_signal_handler_find(context, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, reinterpret_cast<gpointer>(&on_automation_started),
+                            nullptr) != 0) {
+    return;
+  }
   g_signal_connect_data(context, "automation-started", reinterpret_cast<GCallback>(&on_automation_started),
                         new StateRef(state_), &release_state, static_cast<GConnectFlags>(0));
 }

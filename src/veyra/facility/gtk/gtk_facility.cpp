@@ -2,55 +2,14 @@
 
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_browsing_context.hpp"
+#include "veyra/facility/gtk/gtk_data_stores.hpp"
 #include "veyra/facility/gtk/gtk_monitor.hpp"
 #include "veyra/facility/gtk/gtk_webview.hpp"
 #include "veyra/facility/gtk/gtk_window.hpp"
 
 #include <fmt/format.h>
 
-#include <cstdio>
-#include <system_error>
-
 namespace veyra::facility::gtk {
-namespace {
-
-// "0123abcd-...": a data store folder is named by its UUID.
-std::optional<DataStoreId> parse_uuid(std::string_view text) {
-  if (text.size() != 36) return std::nullopt;
-  DataStoreId id{};
-  std::size_t byte = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (text[i] != '-') return std::nullopt;
-      ++i;
-      continue;
-    }
-    auto nibble = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      return -1;
-    };
-    const int hi = nibble(text[i]);
-    const int lo = nibble(text[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    id[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
-    i += 2;
-  }
-  return id;
-}
-
-std::string format_uuid(const DataStoreId& id) {
-  std::string out;
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += fmt::format("{:02x}", id[i]);
-  }
-  return out;
-}
-
-}  // namespace
-
 std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std::string app_identifier) {
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     const char* display = g_getenv("DISPLAY");
@@ -63,7 +22,8 @@ std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std
 GtkFacility::GtkFacility(std::string app_identifier)
     : identifier_(std::move(app_identifier)),
       data_dir_(std::filesystem::path(g_get_user_data_dir()) / identifier_),
-      cache_dir_(std::filesystem::path(g_get_user_cache_dir()) / identifier_) {
+      cache_dir_(std::filesystem::path(g_get_user_cache_dir()) / identifier_),
+      stores_(std::make_unique<GtkDataStores>(loop_, data_dir_ / "stores")) {
   if (auto* settings = gtk_settings_get_default()) {
     gboolean dark = FALSE;
     g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
@@ -146,6 +106,9 @@ std::expected<std::unique_ptr<Webview>, std::string> GtkFacility::create_webview
     context = std::make_shared<GtkBrowsingContext>(std::nullopt, true, description.automation, data_dir_, cache_dir_);
     if (ignore_tls_errors_) context->ignore_tls_errors();
     if (description.automation) automation_.watch(context->context());
+  } else if (const auto& store = description.settings.data_store_identifier) {
+    context = stores_->open(*store, description.automation, ignore_tls_errors_);
+    if (description.automation) automation_.watch(context->context());
   } else {
     context = std::dynamic_pointer_cast<GtkBrowsingContext>(description.context);
     if (!context) return std::unexpected(std::string("the browsing context was not made by this facility"));
@@ -164,25 +127,14 @@ std::optional<std::filesystem::path> GtkFacility::downloads_directory() {
   return std::filesystem::path(dir);
 }
 
-// There are no data store identifiers on Linux: a store is a folder named by
-// its UUID under the application's data directory.
 void GtkFacility::fetch_data_store_identifiers(std::move_only_function<void(std::vector<DataStoreId>)> done) {
   VEYRA_ASSERT_MAIN_THREAD();
-  std::vector<DataStoreId> ids;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(stores_directory(), ec)) {
-    if (!entry.is_directory(ec)) continue;
-    if (auto id = parse_uuid(entry.path().filename().string())) ids.push_back(*id);
-  }
-  (void)loop_.post([done = std::move(done), ids = std::move(ids)]() mutable { done(std::move(ids)); });
+  (void)loop_.post([done = std::move(done), ids = stores_->list()]() mutable { done(std::move(ids)); });
 }
 
 void GtkFacility::remove_data_store(const DataStoreId& id, std::move_only_function<void(bool)> done) {
   VEYRA_ASSERT_MAIN_THREAD();
-  std::error_code ec;
-  const auto removed = std::filesystem::remove_all(stores_directory() / format_uuid(id), ec);
-  const bool ok = !ec && removed > 0;
-  (void)loop_.post([done = std::move(done), ok]() mutable { done(ok); });
+  stores_->remove(id, std::move(done));
 }
 
 }  // namespace veyra::facility::gtk

@@ -12,6 +12,8 @@
 
 namespace veyra::facility::gtk {
 
+class GtkDataStores;
+
 class GtkFacility final : public Facility {
  public:
   // main thread. Opens the display (gtk_init). `app_identifier` names the
@@ -49,13 +51,13 @@ class GtkFacility final : public Facility {
 
  private:
   explicit GtkFacility(std::string app_identifier);
-  std::filesystem::path stores_directory() const { return data_dir_ / "stores"; }
 
   GtkEventLoop loop_;
   GtkAutomation automation_;
   std::string identifier_;
   std::filesystem::path data_dir_;
   std::filesystem::path cache_dir_;
+  std::unique_ptr<GtkDataStores> stores_;  // under <data dir>/stores
   bool initial_prefer_dark_ = false;
   bool ignore_tls_errors_ = false;
 };

@@ -4,6 +4,7 @@
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_cookies.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
+#include "veyra/facility/gtk/gtk_webview_drag.hpp"
 #include "veyra/facility/gtk/gtk_window.hpp"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription d
 
 GtkNativeWebview::~GtkNativeWebview() {
   VEYRA_ASSERT_MAIN_THREAD();
+  file_drop_.reset();
   g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_set_qdata(G_OBJECT(view_), owner_key(), nullptr);
@@ -114,6 +116,7 @@ void GtkNativeWebview::connect_view_signals() {
   // Posts come from our web process extension, stamped with the posting frame.
   // WebKit's own message handler stays unregistered: its posts carry no frame.
   connect(view_, "user-message-received", &on_user_message, this);
+  if (description_.callbacks.drag) file_drop_ = std::make_unique<GtkFileDrop>(view_, description_.callbacks.drag);
 }
 
 void GtkNativeWebview::place(GtkNativeWindow& window) {

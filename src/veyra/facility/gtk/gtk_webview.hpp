@@ -11,6 +11,7 @@
 namespace veyra::facility::gtk {
 
 class GtkNativeWindow;
+class GtkFileDrop;
 
 class GtkNativeWebview final : public Webview {
  public:
@@ -82,6 +83,7 @@ class GtkNativeWebview final : public Webview {
   std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
   // A load turned into a download: its end is not a page load.
   bool load_became_download_ = false;
+  std::unique_ptr<GtkFileDrop> file_drop_;  // with a drag callback only
 };
 
 }  // namespace veyra::facility::gtk
