@@ -7,11 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -44,33 +40,42 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   }
 }
 
-// The whole request body, read straight into one buffer.
-std::vector<std::uint8_t>* read_body(WebKitURISchemeRequest* request) {
-  auto* body = new std::vector<std::uint8_t>();
+// The whole request body in one GLib buffer. WebKit hands it as an in-memory
+// stream, which can be measured first; then it is read with a single copy.
+GBytes* read_body(WebKitURISchemeRequest* request) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (stream == nullptr) return body;
-  std::size_t used = 0;
-  for (;;) {
-    if (body->size() - used < 64 * 1024) body->resize(std::max<std::size_t>(body->size() * 2, 128 * 1024));
-    gsize read = 0;
-    const std::size_t room = body->size() - used;
-    if (!g_input_stream_read_all(stream, body->data() + used, room, &read, nullptr, nullptr)) break;
-    used += read;
-    if (read < room) break;
+  if (stream == nullptr) return g_bytes_new(nullptr, 0);
+  gsize room = 256 * 1024;
+  if (G_IS_SEEKABLE(stream) && g_seekable_can_seek(G_SEEKABLE(stream))) {
+    const goffset start = g_seekable_tell(G_SEEKABLE(stream));
+    if (g_seekable_seek(G_SEEKABLE(stream), 0, G_SEEK_END, nullptr, nullptr)) {
+      room = static_cast<gsize>(g_seekable_tell(G_SEEKABLE(stream)) - start) + 1;
+      g_seekable_seek(G_SEEKABLE(stream), start, G_SEEK_SET, nullptr, nullptr);
+    }
   }
-  body->resize(used);
+  auto* data = static_cast<guint8*>(g_malloc(room));
+  gsize used = 0;
+  for (;;) {
+    gsize read = 0;
+    if (!g_input_stream_read_all(stream, data + used, room - used, &read, nullptr, nullptr)) break;
+    used += read;
+    if (used < room) break;
+    room *= 2;
+    data = static_cast<guint8*>(g_realloc(data, room));
+  }
   g_object_unref(stream);
-  return body;
+  return g_bytes_new_take(data, used);
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& floor = *static_cast<Floor*>(data);
-  auto* body = read_body(request);
-  const bool accepted = floor.session->on_request(body->size());
-  if (!accepted) body->clear();
+  GBytes* bytes = read_body(request);
+  const bool accepted = floor.session->on_request(g_bytes_get_size(bytes));
+  if (!accepted) {
+    g_bytes_unref(bytes);
+    bytes = g_bytes_new(nullptr, 0);
+  }
   // The request body goes back as the answer, without a copy.
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), +[](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   auto* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, accepted ? 200 : 400, nullptr);

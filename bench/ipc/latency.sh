@@ -33,6 +33,16 @@ for _ in $(seq 100); do [[ -s $work/port ]] && break; sleep 0.05; done
 [[ -s $work/port ]] || { echo "latency.sh: the page server did not start" >&2; exit 1; }
 url="http://127.0.0.1:$(head -n1 "$work/port")/page.html"
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+# The runtime turns WebKitGTK's DMA-BUF renderer off on machines without a DRM
+# render node (and with the proprietary NVIDIA driver on X11); give the floor
+# the same renderer, so that the two differ only in the host's code. A value
+# set by the caller stands for both.
+if [[ -z ${WEBKIT_DISABLE_DMABUF_RENDERER:-}${WEBKIT_DISABLE_COMPOSITING_MODE:-} ]] &&
+   { ! compgen -G '/dev/dri/renderD*' > /dev/null || { [[ -e /proc/driver/nvidia ]] && [[ -z ${WAYLAND_DISPLAY:-} ]]; }; }; then
+  export WEBKIT_DISABLE_DMABUF_RENDERER=1
+fi
+echo "renderer for both: WEBKIT_DISABLE_DMABUF_RENDERER=${WEBKIT_DISABLE_DMABUF_RENDERER:-unset}" \
+     "WEBKIT_DISABLE_COMPOSITING_MODE=${WEBKIT_DISABLE_COMPOSITING_MODE:-unset}" >&2
 
 run() {  # run ROUND NAME PROGRAM
   local out
@@ -53,7 +63,7 @@ for round in $(seq "$rounds"); do
   fi
 done
 
-awk '
+awk -v rounds="$rounds" '
   function val(field,   i) { for (i = 1; i <= NF; i++) if (index($i, field "=") == 1) return substr($i, length(field) + 2) }
   function median(list,   a, n, i, j, t) {
     n = split(list, a, " ")
@@ -62,19 +72,29 @@ awk '
   }
   function show(us) { return us >= 10000 ? sprintf("%8.2f ms", us / 1000) : sprintf("%8.1f us", us) }
   {
-    key = val("transport") SUBSEP val("program")
+    tr = val("transport"); who = val("program"); r = val("round")
+    key = tr SUBSEP who
     med[key] = med[key] " " val("median_us"); p99[key] = p99[key] " " val("p99_us"); count[key] = val("count")
-    if (!(val("transport") in seen)) { seen[val("transport")] = 1; order[++transports] = val("transport") }
+    run_med[key, r] = val("median_us"); run_p99[key, r] = val("p99_us")
+    if (!(tr in seen)) { seen[tr] = 1; order[++transports] = tr }
   }
   END {
-    printf "\n%-12s %-6s %11s %11s %7s   (median over %d rounds of each run'"'"'s figures)\n", "transport", "who", "median", "p99", "count", '"$rounds"'
+    printf "\n%-12s %-13s %11s %11s %7s\n", "transport", "who", "median", "p99", "count"
     for (t = 1; t <= transports; t++) {
-      tr = order[t]
+      tr = order[t]; f = tr SUBSEP "floor"; o = tr SUBSEP "ours"
       for (w = 1; w <= 2; w++) {
-        who = w == 1 ? "floor" : "ours"; k = tr SUBSEP who
-        m[who] = median(med[k]); q[who] = median(p99[k])
-        printf "%-12s %-6s %s %s %7s\n", tr, who, show(m[who]), show(q[who]), count[k]
+        k = w == 1 ? f : o
+        m[w] = median(med[k]); q[w] = median(p99[k])
+        printf "%-12s %-13s %s %s %7s\n", tr, w == 1 ? "floor" : "ours", show(m[w]), show(q[w]), count[k]
       }
-      printf "%-12s %-6s %10.2fx %10.2fx   (goal <= 1.10x)\n", tr, "ratio", m["ours"] / m["floor"], q["ours"] / q["floor"]
+      printf "%-12s %-13s %10.2fx %10.2fx\n", tr, "ratio", m[2] / m[1], q[2] / q[1]
+      pm = ""; pq = ""
+      for (r = 1; r <= rounds; r++) if ((f, r) in run_med && (o, r) in run_med) {
+        pm = pm " " run_med[o, r] / run_med[f, r]; pq = pq " " run_p99[o, r] / run_p99[f, r]
+      }
+      printf "%-12s %-13s %10.2fx %10.2fx\n", tr, "paired ratio", median(pm), median(pq)
     }
+    printf "\nfloor/ours rows: the median over %d rounds of each run'"'"'s median and p99.\n", rounds
+    printf "ratio: ours / floor of those rows; paired ratio: the median over rounds of ours / floor\n"
+    printf "within a round (the two runs of a round are next to each other in time). Goal: <= 1.10x.\n"
   }' "$work/results"
