@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -37,7 +41,57 @@ double percentile(const std::vector<double>& sorted, double p) {
   return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
+struct ProcessTimes {
+  int parent = 0;
+  double cpu_us = 0;
+};
+
+// Every process's parent and CPU time, from /proc/PID/stat.
+std::map<int, ProcessTimes> read_processes() {
+  static const double us_per_tick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::map<int, ProcessTimes> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const auto name = entry.path().filename().string();
+    int pid = 0;
+    if (std::from_chars(name.data(), name.data() + name.size(), pid).ptr != name.data() + name.size()) continue;
+    std::ifstream file(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(file, line)) continue;
+    // The command name may hold spaces and parentheses: the fields follow the last ')'.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 2));
+    std::string state;
+    ProcessTimes times;
+    std::string skip;
+    double utime = 0;
+    double stime = 0;
+    fields >> state >> times.parent;
+    for (int i = 0; i < 9; ++i) fields >> skip;  // pgrp .. cmajflt
+    fields >> utime >> stime;
+    times.cpu_us = (utime + stime) * us_per_tick;
+    out.emplace(pid, times);
+  }
+  return out;
+}
+
 }  // namespace
+
+double process_tree_cpu_us() {
+  const auto processes = read_processes();
+  std::map<int, std::vector<int>> children;
+  for (const auto& [pid, times] : processes) children[times.parent].push_back(pid);
+  double total = 0;
+  std::vector<int> todo{static_cast<int>(getpid())};
+  while (!todo.empty()) {
+    const int pid = todo.back();
+    todo.pop_back();
+    if (auto it = processes.find(pid); it != processes.end()) total += it->second.cpu_us;
+    if (auto it = children.find(pid); it != children.end()) todo.insert(todo.end(), it->second.begin(), it->second.end());
+  }
+  return total;
+}
 
 std::optional<LatencyOptions> parse_latency_options(int argc, char** argv) {
   LatencyOptions o;
@@ -84,16 +138,25 @@ bool ArrivalClock::arrive() {
   }
   last_ = now;
   ++arrivals_;
-  return arrivals_ == warmup_ + count_;
+  if (arrivals_ == warmup_) {
+    // Read outside the first timed interval.
+    cpu_start_us_ = process_tree_cpu_us();
+    last_ = Clock::now();
+  }
+  const bool last = arrivals_ == warmup_ + count_;
+  if (last) cpu_end_us_ = process_tree_cpu_us();
+  return last;
 }
 
 std::string ArrivalClock::summary(std::string_view program, std::string_view transport) const {
   auto sorted = intervals_us_;
   std::ranges::sort(sorted);
-  char line[256];
-  std::snprintf(line, sizeof line, "ipc-latency program=%.*s transport=%.*s count=%zu median_us=%.1f p99_us=%.1f",
+  const double cpu_per_trip = sorted.empty() ? 0 : (cpu_end_us_ - cpu_start_us_) / static_cast<double>(sorted.size());
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "ipc-latency program=%.*s transport=%.*s count=%zu median_us=%.1f p99_us=%.1f cpu_us_per_trip=%.1f",
                 static_cast<int>(program.size()), program.data(), static_cast<int>(transport.size()),
-                transport.data(), sorted.size(), percentile(sorted, 0.5), percentile(sorted, 0.99));
+                transport.data(), sorted.size(), percentile(sorted, 0.5), percentile(sorted, 0.99), cpu_per_trip);
   return line;
 }
 
