@@ -40,19 +40,12 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   }
 }
 
-// The whole request body in one GLib buffer. WebKit hands it as an in-memory
-// stream, which can be measured first; then it is read with a single copy.
+// The whole request body in one GLib buffer. WebKit hands it as a stream that
+// cannot tell its length; the buffer grows in place (realloc).
 GBytes* read_body(WebKitURISchemeRequest* request) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (stream == nullptr) return g_bytes_new(nullptr, 0);
   gsize room = 256 * 1024;
-  if (G_IS_SEEKABLE(stream) && g_seekable_can_seek(G_SEEKABLE(stream))) {
-    const goffset start = g_seekable_tell(G_SEEKABLE(stream));
-    if (g_seekable_seek(G_SEEKABLE(stream), 0, G_SEEK_END, nullptr, nullptr)) {
-      room = static_cast<gsize>(g_seekable_tell(G_SEEKABLE(stream)) - start) + 1;
-      g_seekable_seek(G_SEEKABLE(stream), start, G_SEEK_SET, nullptr, nullptr);
-    }
-  }
   auto* data = static_cast<guint8*>(g_malloc(room));
   gsize used = 0;
   for (;;) {

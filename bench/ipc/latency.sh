@@ -76,20 +76,20 @@ awk -v rounds="$rounds" '
     tr = val("transport"); who = val("program"); r = val("round")
     key = tr SUBSEP who
     med[key] = med[key] " " val("median_us"); p99[key] = p99[key] " " val("p99_us"); count[key] = val("count")
-    cpu[key] = cpu[key] " " val("cpu_us_per_trip")
+    cpu[key] = cpu[key] " " val("cpu_us_per_trip"); host[key] = host[key] " " val("host_cpu_us_per_trip")
     run_med[key, r] = val("median_us"); run_p99[key, r] = val("p99_us")
     if (!(tr in seen)) { seen[tr] = 1; order[++transports] = tr }
   }
   END {
-    printf "\n%-12s %-13s %11s %11s %11s %7s\n", "transport", "who", "median", "p99", "cpu/trip", "count"
+    printf "\n%-12s %-13s %11s %11s %11s %11s %7s\n", "transport", "who", "median", "p99", "cpu/trip", "host cpu", "count"
     for (t = 1; t <= transports; t++) {
       tr = order[t]; f = tr SUBSEP "floor"; o = tr SUBSEP "ours"
       for (w = 1; w <= 2; w++) {
         k = w == 1 ? f : o
-        m[w] = median(med[k]); q[w] = median(p99[k]); c[w] = median(cpu[k])
-        printf "%-12s %-13s %s %s %s %7s\n", tr, w == 1 ? "floor" : "ours", show(m[w]), show(q[w]), show(c[w]), count[k]
+        m[w] = median(med[k]); q[w] = median(p99[k]); c[w] = median(cpu[k]); h[w] = median(host[k])
+        printf "%-12s %-13s %s %s %s %s %7s\n", tr, w == 1 ? "floor" : "ours", show(m[w]), show(q[w]), show(c[w]), show(h[w]), count[k]
       }
-      printf "%-12s %-13s %10.2fx %10.2fx %10.2fx\n", tr, "ratio", m[2] / m[1], q[2] / q[1], c[2] / c[1]
+      printf "%-12s %-13s %10.2fx %10.2fx %10.2fx %10.2fx\n", tr, "ratio", m[2] / m[1], q[2] / q[1], c[2] / c[1], h[2] / h[1]
       pm = ""; pq = ""
       for (r = 1; r <= rounds; r++) if ((f, r) in run_med && (o, r) in run_med) {
         pm = pm " " run_med[o, r] / run_med[f, r]; pq = pq " " run_p99[o, r] / run_p99[f, r]
@@ -97,7 +97,8 @@ awk -v rounds="$rounds" '
       printf "%-12s %-13s %10.2fx %10.2fx\n", tr, "paired ratio", median(pm), median(pq)
     }
     printf "\nfloor/ours rows: the median over %d rounds of each run'"'"'s median and p99.\n", rounds
-    printf "cpu/trip: CPU time (user + system) of the program and its WebKit processes per timed round trip.\n"
+    printf "cpu/trip: CPU time (user + system) of the program and its WebKit processes per timed round trip;\n"
+    printf "host cpu: the same for the program alone (10 ms clock ticks: coarse for short runs).\n"
     printf "ratio: ours / floor of those rows; paired ratio: the median over rounds of ours / floor\n"
     printf "within a round (the two runs of a round are next to each other in time). Goal: <= 1.10x.\n"
   }' "$work/results"

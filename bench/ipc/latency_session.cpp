@@ -78,19 +78,21 @@ std::map<int, ProcessTimes> read_processes() {
 
 }  // namespace
 
-double process_tree_cpu_us() {
+CpuTimes process_tree_cpu() {
   const auto processes = read_processes();
   std::map<int, std::vector<int>> children;
   for (const auto& [pid, times] : processes) children[times.parent].push_back(pid);
-  double total = 0;
-  std::vector<int> todo{static_cast<int>(getpid())};
+  CpuTimes out;
+  const int self = static_cast<int>(getpid());
+  if (auto it = processes.find(self); it != processes.end()) out.host_us = it->second.cpu_us;
+  std::vector<int> todo{self};
   while (!todo.empty()) {
     const int pid = todo.back();
     todo.pop_back();
-    if (auto it = processes.find(pid); it != processes.end()) total += it->second.cpu_us;
+    if (auto it = processes.find(pid); it != processes.end()) out.tree_us += it->second.cpu_us;
     if (auto it = children.find(pid); it != children.end()) todo.insert(todo.end(), it->second.begin(), it->second.end());
   }
-  return total;
+  return out;
 }
 
 std::optional<LatencyOptions> parse_latency_options(int argc, char** argv) {
@@ -140,23 +142,25 @@ bool ArrivalClock::arrive() {
   ++arrivals_;
   if (arrivals_ == warmup_) {
     // Read outside the first timed interval.
-    cpu_start_us_ = process_tree_cpu_us();
+    cpu_start_ = process_tree_cpu();
     last_ = Clock::now();
   }
   const bool last = arrivals_ == warmup_ + count_;
-  if (last) cpu_end_us_ = process_tree_cpu_us();
+  if (last) cpu_end_ = process_tree_cpu();
   return last;
 }
 
 std::string ArrivalClock::summary(std::string_view program, std::string_view transport) const {
   auto sorted = intervals_us_;
   std::ranges::sort(sorted);
-  const double cpu_per_trip = sorted.empty() ? 0 : (cpu_end_us_ - cpu_start_us_) / static_cast<double>(sorted.size());
+  const double trips = sorted.empty() ? 1 : static_cast<double>(sorted.size());
   char line[320];
   std::snprintf(line, sizeof line,
-                "ipc-latency program=%.*s transport=%.*s count=%zu median_us=%.1f p99_us=%.1f cpu_us_per_trip=%.1f",
+                "ipc-latency program=%.*s transport=%.*s count=%zu median_us=%.1f p99_us=%.1f cpu_us_per_trip=%.1f "
+                "host_cpu_us_per_trip=%.1f",
                 static_cast<int>(program.size()), program.data(), static_cast<int>(transport.size()),
-                transport.data(), sorted.size(), percentile(sorted, 0.5), percentile(sorted, 0.99), cpu_per_trip);
+                transport.data(), sorted.size(), percentile(sorted, 0.5), percentile(sorted, 0.99),
+                (cpu_end_.tree_us - cpu_start_.tree_us) / trips, (cpu_end_.host_us - cpu_start_.host_us) / trips);
   return line;
 }
 

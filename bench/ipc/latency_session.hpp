@@ -29,9 +29,14 @@ std::optional<LatencyOptions> parse_latency_options(int argc, char** argv);
 // Ends the process with status 3 when the run takes longer than `seconds`.
 void start_watchdog(int seconds);
 
-// CPU time (user + system) used so far by this process and every process it
-// started (WebKit's web and network processes), in microseconds.
-double process_tree_cpu_us();
+// CPU time (user + system) used so far, in microseconds: by this process and
+// every process it started (WebKit's web and network processes), and by this
+// process alone.
+struct CpuTimes {
+  double tree_us = 0;
+  double host_us = 0;
+};
+CpuTimes process_tree_cpu();
 
 // Times the intervals between consecutive arrivals: the first `warmup`
 // arrivals only run the clock, the next `count` each add one interval. The
@@ -42,7 +47,7 @@ class ArrivalClock {
   // Answers true when this arrival was the last one wanted.
   bool arrive();
   // One line: "ipc-latency program=P transport=T count=N median_us=M p99_us=Q
-  // cpu_us_per_trip=C".
+  // cpu_us_per_trip=C host_cpu_us_per_trip=H".
   std::string summary(std::string_view program, std::string_view transport) const;
 
  private:
@@ -51,8 +56,8 @@ class ArrivalClock {
   int count_;
   int arrivals_ = 0;
   Clock::time_point last_{};
-  double cpu_start_us_ = 0;
-  double cpu_end_us_ = 0;
+  CpuTimes cpu_start_;
+  CpuTimes cpu_end_;
   std::vector<double> intervals_us_;
 };
 
