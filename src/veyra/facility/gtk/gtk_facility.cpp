@@ -1,6 +1,7 @@
 #include "veyra/facility/gtk/gtk_facility.hpp"
 
 #include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/body_allocation.hpp"
 #include "veyra/facility/gtk/gtk_browsing_context.hpp"
 #include "veyra/facility/gtk/gtk_data_stores.hpp"
 #include "veyra/facility/gtk/gtk_monitor.hpp"
@@ -16,6 +17,7 @@ std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std
     return std::unexpected(
         fmt::format("cannot open the display \"{}\" (is an X server running?)", display != nullptr ? display : ""));
   }
+  tune_allocation_for_bodies();
   return std::unique_ptr<GtkFacility>(new GtkFacility(std::move(app_identifier)));
 }
 

@@ -35,15 +35,20 @@ HttpRequest read_scheme_request(WebKitURISchemeRequest* request) {
         },
         &out.headers);
   }
-  // WebKit hands the body as an in-memory stream; read it whole.
+  // WebKit hands the body as a stream that cannot tell its length: read it
+  // straight into the request's buffer, doubling it as it fills.
   if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
-    std::vector<std::uint8_t> chunk(64 * 1024);
+    auto& bytes = out.body;
+    std::size_t size = 0;
+    bytes.resize(64 * 1024);
     for (;;) {
       gsize read = 0;
-      if (!g_input_stream_read_all(body, chunk.data(), chunk.size(), &read, nullptr, nullptr)) break;
-      out.body.insert(out.body.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(read));
-      if (read < chunk.size()) break;
+      const bool ok = g_input_stream_read_all(body, bytes.data() + size, bytes.size() - size, &read, nullptr, nullptr);
+      size += read;
+      if (!ok || size < bytes.size()) break;
+      bytes.resize(bytes.size() * 2);
     }
+    bytes.resize(size);
     g_object_unref(body);
   }
   return out;
