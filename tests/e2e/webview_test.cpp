@@ -121,7 +121,7 @@ TEST_F(ShellTest, ScriptsEvaluatedBeforeTheFirstCommitRunInTheLoadedPageInOrder)
       if (e != runtime::PageLoadEvent::Finished) return;
       // Asked of the page itself, after everything evaluated before.
       webkit_web_view_evaluate_javascript(
-          webkit_view(*runtime, main->id), "document.title", -1, nullptr, nullptr, nullptr,
+          webkit_view(*runtime, main->id), "window.order.join(' then ')", -1, nullptr, nullptr, nullptr,
           +[](GObject* view, GAsyncResult* result, gpointer data) {
             std::unique_ptr<TitleQuery> query(static_cast<TitleQuery*>(data));
             if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
@@ -136,8 +136,9 @@ TEST_F(ShellTest, ScriptsEvaluatedBeforeTheFirstCommitRunInTheLoadedPageInOrder)
     };
     main = create_window(window_config(), std::move(p));
     const auto& webview = main->webview->webview.dispatcher;
-    ASSERT_TRUE(webview.eval_script("document.title = 'first';").has_value());
-    ASSERT_TRUE(webview.eval_script("document.title = document.title + ' then second';").has_value());
+    // Window state, not the DOM: at the commit the parser may not have made <head> yet.
+    ASSERT_TRUE(webview.eval_script("window.order = ['first'];").has_value());
+    ASSERT_TRUE(webview.eval_script("window.order.push('second');").has_value());
   });
   EXPECT_EQ(status, 0);
   // Run in about:blank instead, the title would be gone with the new document.
