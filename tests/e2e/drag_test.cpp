@@ -154,6 +154,8 @@ class DragTest : public ShellTest {
   }
   void TearDown() override {
     source.reset();
+    // The window's handle holds the runtime, which must go before the facility.
+    main.reset();
     ShellTest::TearDown();
   }
 
