@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test: the normal build
 # (unit, integration, and the end-to-end tests of the real GTK shell, which
-# start their own Xvfb), then the AddressSanitizer + UndefinedBehaviorSanitizer
-# build of everything above the native toolkit with its unit tests.
+# start their own Xvfb), then the same tests in the AddressSanitizer +
+# UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +19,14 @@ npm ci --prefix build/tests/e2e/webdriver --no-audit --no-fund
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan)"
-# The GTK facility stays out of this build: the toolkit's own allocations
-# would drown the leak checker, and the end-to-end tests run above.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON \
-  -DVEYRA_BUILD_GTK=OFF -DVEYRA_BUILD_BENCHMARKS=OFF
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON -DVEYRA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Everything but the real shell, with the leak checker.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+# The real shell: GTK, GLib and WebKit keep allocations for the life of the
+# process, which the leak checker would report, so there only memory errors and
+# undefined behaviour stop a test. The WebDriver session runs in the normal
+# build above.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L e2e \
+  -E webdriver
