@@ -1,6 +1,8 @@
 // The product binary itself: started on the test's display, its window found
 // through the window manager's client list, closed with WM_DELETE_WINDOW.
 
+#include "shell_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -56,18 +58,6 @@ std::optional<Window> find_client(Display* dpy, pid_t pid, const std::string& ti
   return std::nullopt;
 }
 
-void send_delete(Display* dpy, Window w) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = w;
-  event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, w, False, NoEventMask, &event);
-  XFlush(dpy);
-}
-
 TEST(Product, ClosingTheMainWindowAsTheWindowManagerDoesEndsTheProcessWithStatusZero) {
   char pattern[] = "/tmp/veyra-e2e-product-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -91,7 +81,7 @@ TEST(Product, ClosingTheMainWindowAsTheWindowManagerDoesEndsTheProcessWithStatus
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (!sent) {
       if (auto w = find_client(dpy, pid, "Tovenmark Dev")) {
-        send_delete(dpy, *w);
+        XProbe().send_delete(*w);
         sent = true;
       }
     }
