@@ -103,24 +103,6 @@ std::pair<int, int> on_screen(WebKitWebView* view, int x, int y) {
   return {ox + wx + x, oy + wy + y};
 }
 
-// Runs `script` in the page and hands its result, as text, to `done`.
-void ask_page(WebKitWebView* view, const char* script, std::function<void(std::string)> answered) {
-  webkit_web_view_evaluate_javascript(
-      view, script, -1, nullptr, nullptr, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(std::string)>> done(static_cast<std::function<void(std::string)>*>(data));
-        std::string text = "(failed)";
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-          gchar* s = jsc_value_to_string(value);
-          text = s;
-          g_free(s);
-          g_object_unref(value);
-        }
-        (*done)(std::move(text));
-      },
-      new std::function<void(std::string)>(std::move(answered)));
-}
-
 // What the host saw, one word per event, with the position and paths.
 std::string describe(const runtime::DragDropEvent& event) {
   auto at = [](const PhysicalPosition<double>& p) {

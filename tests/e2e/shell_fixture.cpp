@@ -1,6 +1,7 @@
 #include "shell_fixture.hpp"
 
 #include <cstdlib>
+#include <memory>
 
 // Last: X11 defines macros that clash with other headers.
 #include <X11/Xatom.h>
@@ -22,6 +23,23 @@ std::string event_name(const runtime::RunEvent& event) {
   static const char* const names[] = {"Exit",  "ExitRequested", "WindowEvent", "WebviewEvent", "Ready",
                                       "Resumed", "MainEventsCleared", "Opened", "Reopen", "UserEvent"};
   return names[event.index()];
+}
+
+void ask_page(WebKitWebView* view, const char* script, std::function<void(std::string)> answered) {
+  webkit_web_view_evaluate_javascript(
+      view, script, -1, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(std::string)>> done(static_cast<std::function<void(std::string)>*>(data));
+        std::string text = "(failed)";
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+          gchar* s = jsc_value_to_string(value);
+          text = s;
+          g_free(s);
+          g_object_unref(value);
+        }
+        (*done)(std::move(text));
+      },
+      new std::function<void(std::string)>(std::move(answered)));
 }
 
 void ShellTest::SetUp() {

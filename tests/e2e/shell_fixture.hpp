@@ -78,4 +78,8 @@ class XProbe {
 
 std::string event_name(const runtime::RunEvent& event);
 
+// main thread. Runs `script` in the page and hands its result, as text
+// ("(failed)" when it threw), to `answered`.
+void ask_page(WebKitWebView* view, const char* script, std::function<void(std::string)> answered);
+
 }  // namespace veyra::e2e

@@ -29,25 +29,6 @@ WebKitWebView* webkit_view(runtime::NativeRuntime& runtime, runtime::WindowId id
   return dynamic_cast<facility::gtk::GtkNativeWebview&>(wrapper.webviews.at(index).inner->view()).view();
 }
 
-// Evaluates `script` in the page and hands its value, as text, to `done`.
-void ask_page(WebKitWebView* view, const char* script, std::function<void(std::string)> done) {
-  auto* boxed = new std::function<void(std::string)>(std::move(done));
-  webkit_web_view_evaluate_javascript(
-      view, script, -1, nullptr, nullptr, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(std::string)>> callback(static_cast<std::function<void(std::string)>*>(data));
-        std::string text = "<error>";
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-          gchar* s = jsc_value_to_string(value);
-          text = s;
-          g_free(s);
-          g_object_unref(value);
-        }
-        (*callback)(std::move(text));
-      },
-      boxed);
-}
-
 // The colour at the centre of a snapshot of the view, as 0xRRGGBB.
 void centre_colour(WebKitWebView* view, std::function<void(std::uint32_t)> done) {
   auto* boxed = new std::function<void(std::uint32_t)>(std::move(done));
