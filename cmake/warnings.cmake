@@ -6,10 +6,9 @@ option(VEYRA_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
 add_library(veyra_warnings INTERFACE)
 target_compile_options(veyra_warnings INTERFACE
-  -Wall -Wextra -Wpedantic
+  -Wall -Wextra -Wpedantic $<$<BOOL:${VEYRA_WARNINGS_AS_ERRORS}>:-Werror>
   -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
   -Wimplicit-fallthrough -Wformat=2
-  $<$<BOOL:${VEYRA_WARNINGS_AS_ERRORS}>:-Werror>
   # -Wnull-dereference is left out: GCC 12 reports it inside the standard
   # library headers at -O2 (false positives).
   # GCC 12 reports std::variant and std::optional members as maybe-uninitialized
