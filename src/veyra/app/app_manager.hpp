@@ -4,15 +4,15 @@
 // its own lock, taken briefly and one at a time.
 
 #include "veyra/app/context.hpp"
+#include "veyra/app/plugin/plugin_store.hpp"
+#include "veyra/app/plugin/uri_scheme.hpp"
+#include "veyra/app/plugin/veyra_plugin.hpp"
+#include "veyra/app/resource_table.hpp"
 #include "veyra/app/run_event.hpp"
-#include "veyra/core/plugin_store.hpp"
+#include "veyra/app/webview.hpp"
+#include "veyra/app/window.hpp"
 #include "veyra/core/state_manager.hpp"
-#include "veyra/core/uri_scheme.hpp"
-#include "veyra/core/veyra_plugin.hpp"
 #include "veyra/event/listeners.hpp"
-#include "veyra/resources/resource_table.hpp"
-#include "veyra/webview/webview.hpp"
-#include "veyra/window/window.hpp"
 
 #include <functional>
 #include <map>

@@ -3,8 +3,8 @@
 
 #include "tovenmark/context.hpp"
 #include "veyra/app/app_manager.hpp"
-#include "veyra/app/builder.hpp"
 #include "veyra/facility/memory/memory_facility.hpp"
+#include "veyra/startup/builder.hpp"
 
 #include <gtest/gtest.h>
 

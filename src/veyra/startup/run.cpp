@@ -1,7 +1,7 @@
-#include "veyra/app/run.hpp"
+#include "veyra/startup/run.hpp"
 
-#include "veyra/app/builder.hpp"
 #include "veyra/core/fatal.hpp"
+#include "veyra/startup/builder.hpp"
 
 #include <fmt/format.h>
 #include <pthread.h>

@@ -1,6 +1,5 @@
-#include "veyra/app/builder.hpp"
+#include "veyra/startup/builder.hpp"
 
-#include "veyra/app/builtin_plugins.hpp"
 #include "veyra/app/environment.hpp"
 #include "veyra/core/entropy.hpp"
 #include "veyra/core/fatal.hpp"
@@ -9,6 +8,7 @@
 #include "veyra/scripts/invoke.js.hpp"
 #include "veyra/scripts/process_ipc_message_fn.js.hpp"
 #include "veyra/scripts/template.hpp"
+#include "veyra/startup/builtin_plugins.hpp"
 
 #include <array>
 

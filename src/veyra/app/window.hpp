@@ -2,7 +2,7 @@
 // The host-side window: a cheap handle with its label and resources.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/resources/resource_table.hpp"
+#include "veyra/app/resource_table.hpp"
 
 #include <memory>
 #include <string>

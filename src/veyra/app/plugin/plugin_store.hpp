@@ -4,8 +4,8 @@
 // behind a mutex, held while hooks run.
 
 #include "veyra/app/error.hpp"
+#include "veyra/app/plugin/plugin.hpp"
 #include "veyra/config/config.hpp"
-#include "veyra/core/plugin.hpp"
 
 #include <memory>
 #include <string_view>

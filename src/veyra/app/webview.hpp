@@ -3,7 +3,7 @@
 // its resources.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/resources/resource_table.hpp"
+#include "veyra/app/resource_table.hpp"
 
 #include <memory>
 #include <string>
