@@ -121,11 +121,9 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   // 15: the bridge's own script comes first of all, in the main frame only.
   d.message_channel = "ipc";
   d.callbacks.script_message = ipc_bridge(std::move(pending.ipc_handler), target);
-  d.scripts.push_back(facility::UserScript{std::string(scripts::kIpcPostMessageScript), true});
+  d.scripts.push_back(InitializationScript{std::string(scripts::kIpcPostMessageScript), true});
   // 16
-  for (auto& script : attributes.initialization_scripts) {
-    d.scripts.push_back(facility::UserScript{std::move(script.script), script.for_main_frame_only});
-  }
+  for (auto& script : attributes.initialization_scripts) d.scripts.push_back(std::move(script));
   // 17
   for (auto& [scheme, handler] : pending.uri_scheme_protocols) {
     web_context.schemes.insert(scheme);
