@@ -1,8 +1,10 @@
 #pragma once
-// The host-side window: a cheap handle with its label and resources.
+// The host-side window: a cheap handle with its label, its resources and the
+// runtime's dispatcher through which it reaches its native window.
 
 #include "veyra/app/app_handle.hpp"
 #include "veyra/app/resource_table.hpp"
+#include "veyra/runtime/window_dispatcher.hpp"
 
 #include <memory>
 #include <string>
@@ -11,16 +13,22 @@ namespace veyra {
 
 class Window {
  public:
-  Window(AppHandle app, std::string label)
-      : app_(std::move(app)), label_(std::move(label)), resources_(std::make_shared<ResourceTable>()) {}
+  Window(AppHandle app, std::string label, runtime::NativeWindowDispatcher dispatcher)
+      : app_(std::move(app)),
+        label_(std::move(label)),
+        dispatcher_(std::move(dispatcher)),
+        resources_(std::make_shared<ResourceTable>()) {}
 
+  // any thread, for everything below.
   const std::string& label() const { return label_; }
   const AppHandle& app_handle() const { return app_; }
+  const runtime::NativeWindowDispatcher& dispatcher() const { return dispatcher_; }
   ResourceTable& resources() const { return *resources_; }
 
  private:
   AppHandle app_;
   std::string label_;
+  runtime::NativeWindowDispatcher dispatcher_;
   std::shared_ptr<ResourceTable> resources_;
 };
 

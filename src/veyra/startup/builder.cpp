@@ -82,7 +82,7 @@ std::expected<App, Error> Builder::build(Context context, facility::Facility& fa
 
   // 2. The manager, from the builder and the context.
   auto manager = std::make_shared<AppManager>();
-  manager->plugins = std::move(plugins_);
+  (void)manager->plugins().replace(std::move(plugins_));  // a new manager holds none to hand back
   manager->invoke_handler = std::move(invoke_handler_);
   manager->invoke_key = std::move(invoke_key_);
   manager->invoke_initialization_script = std::move(invoke_initialization_script_);
@@ -133,11 +133,8 @@ std::expected<App, Error> Builder::build(Context context, facility::Facility& fa
   if (auto added = handle.plugin(channel_plugin()); !added) return std::unexpected(added.error());
 
   // 10. Every plugin again, in store order; set-up hooks do not run twice.
-  {
-    std::lock_guard lock(manager->plugins_mutex);
-    if (auto done = manager->plugins.initialize_all(handle, manager->config.plugins); !done) {
-      return std::unexpected(done.error());
-    }
+  if (auto done = manager->plugins().initialize_all(handle, manager->config.plugins); !done) {
+    return std::unexpected(done.error());
   }
   return app;
 }

@@ -36,12 +36,7 @@ class AppTest : public ::testing::Test {
   const AppHandle& handle() const { return app->handle(); }
   AppManager& manager() const { return app->manager(); }
 
-  std::vector<std::string> plugin_names() {
-    std::lock_guard lock(manager().plugins_mutex);
-    std::vector<std::string> names;
-    for (auto name : manager().plugins.names()) names.emplace_back(name);
-    return names;
-  }
+  std::vector<std::string> plugin_names() { return manager().plugins().names(); }
 };
 
 }  // namespace veyra::testing
