@@ -26,11 +26,7 @@
 
 namespace veyra::runtime {
 
-struct InitializationScript {
-  std::string script;
-  bool for_main_frame_only = true;
-  friend bool operator==(const InitializationScript&, const InitializationScript&) = default;
-};
+using facility::InitializationScript;
 
 struct WebviewAttributes {
   config::WebviewUrl url;

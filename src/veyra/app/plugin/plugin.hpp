@@ -4,6 +4,8 @@
 
 #include "veyra/app/error.hpp"
 #include "veyra/app/run_event.hpp"
+#include "veyra/facility/webview.hpp"
+#include "veyra/runtime/webview_attributes.hpp"
 
 #include <boost/json/value.hpp>
 
@@ -19,18 +21,12 @@ class Window;
 class Webview;
 struct Invoke;
 
-enum class PageLoadEvent { Started, Finished };
+using facility::InitializationScript;
+using runtime::PageLoadEvent;
 
 struct PageLoadPayload {
   std::string url;
   PageLoadEvent event;
-};
-
-// A script injected into every page, with whether only the main frame gets it.
-struct InitializationScript {
-  std::string script;
-  bool for_main_frame_only = true;
-  friend bool operator==(const InitializationScript&, const InitializationScript&) = default;
 };
 
 class Plugin {

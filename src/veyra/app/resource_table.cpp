@@ -1,4 +1,4 @@
-#include "veyra/resources/resource_table.hpp"
+#include "veyra/app/resource_table.hpp"
 
 #include "veyra/core/entropy.hpp"
 

@@ -1,7 +1,7 @@
-#include "veyra/app/run.hpp"
+#include "veyra/startup/run.hpp"
 
-#include "veyra/app/builder.hpp"
 #include "veyra/core/fatal.hpp"
+#include "veyra/startup/builder.hpp"
 
 #include <fmt/format.h>
 #include <pthread.h>
@@ -53,7 +53,7 @@ Context build_context_on_its_thread(std::unique_ptr<EmbeddedAssets> assets, Cont
 }
 
 void run(std::unique_ptr<EmbeddedAssets> assets, ContextRoutine make_context, facility::Facility& facility) {
-  // 1-2. The builder with its defaults, and the application's own set-up hook.
+  // The builder with its defaults, and the application's own set-up hook.
   Builder builder(facility.os_name());
   builder.setup([](App&) -> std::expected<void, Error> { return {}; });
   run_with(std::move(builder), std::move(assets), make_context, facility);
@@ -61,10 +61,10 @@ void run(std::unique_ptr<EmbeddedAssets> assets, ContextRoutine make_context, fa
 
 void run_with(Builder builder, std::unique_ptr<EmbeddedAssets> assets, ContextRoutine make_context,
               facility::Facility& facility) {
-  // 3-4. The context, built on its own thread.
+  // The context, built on its own thread.
   auto context = build_context_on_its_thread(std::move(assets), make_context);
 
-  // 5. Build and run, with a run-event callback that does nothing.
+  // Build and run, with a run-event callback that does nothing.
   auto app = std::move(builder).build(std::move(context), facility);
   if (!app) fatal::stop(fmt::format("error while running veyra application: {}", app.error().text()));
   app->run([](const AppHandle&, RunEvent&) {});

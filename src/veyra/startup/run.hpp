@@ -20,8 +20,8 @@ inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
 
 class Builder;
 
-// main thread. run() with a builder of the caller's: steps 3 to 5 of start-up
-// (context on its thread, build, run). Used by run() and by tests.
+// main thread. run() with a builder of the caller's: the context on its
+// thread, then build and run. Used by run() and by tests.
 [[noreturn]] void run_with(Builder builder, std::unique_ptr<EmbeddedAssets> assets, ContextRoutine make_context,
                            facility::Facility& facility);
 

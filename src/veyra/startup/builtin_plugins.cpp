@@ -1,6 +1,6 @@
-#include "veyra/app/builtin_plugins.hpp"
+#include "veyra/startup/builtin_plugins.hpp"
 
-#include "veyra/core/veyra_plugin.hpp"
+#include "veyra/app/plugin/veyra_plugin.hpp"
 
 namespace veyra {
 namespace {

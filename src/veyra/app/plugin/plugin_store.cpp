@@ -1,4 +1,4 @@
-#include "veyra/core/plugin_store.hpp"
+#include "veyra/app/plugin/plugin_store.hpp"
 
 #include "veyra/ipc/invoke.hpp"
 

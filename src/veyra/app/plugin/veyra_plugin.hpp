@@ -2,8 +2,8 @@
 // The plugin made by the plugin builder: every hook is a field with a default.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/core/plugin.hpp"
-#include "veyra/core/uri_scheme.hpp"
+#include "veyra/app/plugin/plugin.hpp"
+#include "veyra/app/plugin/uri_scheme.hpp"
 
 #include <boost/json/value.hpp>
 

@@ -1,11 +1,11 @@
 #pragma once
 // The plugins in registration order; each hook runs across them in that order.
-// The store is not locked itself: its owner (the application manager) holds it
-// behind a mutex, held while hooks run.
+// The store is not locked itself: its owner (PluginRegistry) holds it behind a
+// lock, held while hooks run.
 
 #include "veyra/app/error.hpp"
+#include "veyra/app/plugin/plugin.hpp"
 #include "veyra/config/config.hpp"
-#include "veyra/core/plugin.hpp"
 
 #include <memory>
 #include <string_view>

@@ -1,6 +1,5 @@
-#include "veyra/app/builder.hpp"
+#include "veyra/startup/builder.hpp"
 
-#include "veyra/app/builtin_plugins.hpp"
 #include "veyra/app/environment.hpp"
 #include "veyra/core/entropy.hpp"
 #include "veyra/core/fatal.hpp"
@@ -9,6 +8,7 @@
 #include "veyra/scripts/invoke.js.hpp"
 #include "veyra/scripts/process_ipc_message_fn.js.hpp"
 #include "veyra/scripts/template.hpp"
+#include "veyra/startup/builtin_plugins.hpp"
 
 #include <array>
 
@@ -77,12 +77,12 @@ Builder& Builder::on_webview_event(WebviewEventHandler handler) {
 }
 
 std::expected<App, Error> Builder::build(Context context, facility::Facility& facility) && {
-  // 1. The default application menu, unless the application brings its own.
+  // The default application menu, unless the application brings its own.
   if (!menu_ && enable_default_menu_) menu_ = MenuHook(default_app_menu);
 
-  // 2. The manager, from the builder and the context.
+  // The manager, from the builder and the context.
   auto manager = std::make_shared<AppManager>();
-  manager->plugins = std::move(plugins_);
+  (void)manager->plugins().replace(std::move(plugins_));  // a new manager holds none to hand back
   manager->invoke_handler = std::move(invoke_handler_);
   manager->invoke_key = std::move(invoke_key_);
   manager->invoke_initialization_script = std::move(invoke_initialization_script_);
@@ -103,41 +103,38 @@ std::expected<App, Error> Builder::build(Context context, facility::Facility& fa
   facility.set_application_info(facility::ApplicationInfo{
       package.name, package.version.major, package.version.minor, package.version.patch});
 
-  // 3. The native runtime.
+  // The native runtime.
   auto runtime = runtime::NativeRuntime::create(facility);
   if (!runtime) return std::unexpected(Error(runtime.error()));
 
-  // 4. Native menu activations reach the loop as user events through a proxy;
-  //    the menu layer installs it with the native menu facility.
+  // Native menu activations reach the loop as user events through a proxy;
+  // the menu layer installs it with the native menu facility.
 
-  // 5. The application.
+  // The application.
   App app(std::move(*runtime), std::move(setup_), manager);
   const auto& handle = app.handle();
 
-  // 6. The application menu.
+  // The application menu.
   if (menu_) {
     if (auto installed = (*menu_)(handle); !installed) return std::unexpected(installed.error());
   }
 
-  // 7. The built-in command sets, each initialized as it is added.
+  // The built-in command sets, each initialized as it is added.
   for (auto& plugin : builtin_command_plugins()) {
     if (auto added = handle.plugin(std::move(plugin)); !added) return std::unexpected(added.error());
   }
 
-  // 8. Shared state.
+  // Shared state: the process environment, the scopes, the channel data queue.
   manager->state->set(Env::current());
   manager->state->set(Scopes{});
   manager->state->emplace<ChannelDataQueue>();
 
-  // 9. The channel plugin.
+  // The channel plugin, after the shared state it uses.
   if (auto added = handle.plugin(channel_plugin()); !added) return std::unexpected(added.error());
 
-  // 10. Every plugin again, in store order; set-up hooks do not run twice.
-  {
-    std::lock_guard lock(manager->plugins_mutex);
-    if (auto done = manager->plugins.initialize_all(handle, manager->config.plugins); !done) {
-      return std::unexpected(done.error());
-    }
+  // Every plugin again, in store order; set-up hooks do not run twice.
+  if (auto done = manager->plugins().initialize_all(handle, manager->config.plugins); !done) {
+    return std::unexpected(done.error());
   }
   return app;
 }

@@ -1,4 +1,4 @@
-#include "veyra/core/veyra_plugin.hpp"
+#include "veyra/app/plugin/veyra_plugin.hpp"
 
 #include "veyra/app/app_manager.hpp"
 #include "veyra/core/fatal.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in plugins, in the fixed order the build step registers them.
 
-#include "veyra/core/plugin.hpp"
+#include "veyra/app/plugin/plugin.hpp"
 
 #include <memory>
 #include <string_view>
