@@ -85,7 +85,8 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
     d.callbacks.new_window = new_window_bridge(std::move(pending.new_window_handler), WeakRuntimeContext(context));
   }
   if (pending.document_title_changed_handler) {
-    d.callbacks.title_changed = title_bridge(std::move(pending.document_title_changed_handler));
+    d.callbacks.title_changed =
+        title_bridge(std::move(pending.document_title_changed_handler), WeakRuntimeContext(context));
   }
   // A child view's bounds, and its share of the content view when it follows resizes.
   std::optional<WebviewBounds> ratios;
@@ -103,10 +104,11 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   // Downloads and page loads.
   if (pending.download_handler) {
     d.callbacks.download_started = download_started_bridge(pending.download_handler, facility);
-    d.callbacks.download_finished = download_finished_bridge(pending.download_handler);
+    d.callbacks.download_finished = download_finished_bridge(pending.download_handler, WeakRuntimeContext(context));
   }
   auto eval_queue = std::make_shared<EvalQueue>();
-  d.callbacks.load = page_load_bridge(std::move(pending.on_page_load_handler), eval_queue);
+  d.callbacks.load =
+      page_load_bridge(std::move(pending.on_page_load_handler), WeakRuntimeContext(context), eval_queue);
   // The proxy.
   if (attributes.proxy_url) {
     auto proxy = parse_proxy_url(*attributes.proxy_url);

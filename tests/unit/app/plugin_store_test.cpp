@@ -64,7 +64,7 @@ TEST_F(AppTest, PluginSettingsComeFromTheConfigurationOrAreNull) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().text(),
             "failed to initialize plugin `typed`: Error deserializing 'plugins.typed' within your Veyra "
-            "configuration: invalid type: map, expected unit");
+            "configuration: invalid type: object, expected unit");
   // The refused plugin was dropped; the earlier one stays.
   const auto names = plugin_names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "typed"), 1);

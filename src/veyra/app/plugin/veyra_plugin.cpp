@@ -1,6 +1,7 @@
 #include "veyra/app/plugin/veyra_plugin.hpp"
 
 #include "veyra/app/app_manager.hpp"
+#include "veyra/config/json_read.hpp"
 #include "veyra/core/fatal.hpp"
 
 #include <fmt/format.h>
@@ -8,24 +9,10 @@
 namespace veyra {
 namespace {
 
-std::string_view json_kind(const boost::json::value& v) {
-  switch (v.kind()) {
-    case boost::json::kind::null: return "null";
-    case boost::json::kind::bool_: return "boolean";
-    case boost::json::kind::int64:
-    case boost::json::kind::uint64:
-    case boost::json::kind::double_: return "number";
-    case boost::json::kind::string: return "string";
-    case boost::json::kind::array: return "sequence";
-    case boost::json::kind::object: return "map";
-  }
-  return "value";
-}
-
 // Plugins without settings accept only null.
 std::expected<void, std::string> accept_only_null(const boost::json::value& settings) {
   if (settings.is_null()) return {};
-  return std::unexpected(fmt::format("invalid type: {}, expected unit", json_kind(settings)));
+  return std::unexpected(config::json_read::invalid_type(settings, "unit").message());
 }
 
 }  // namespace
