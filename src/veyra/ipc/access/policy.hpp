@@ -34,7 +34,9 @@ struct Manifest {
   std::map<std::string, PermissionSet, std::less<>> permission_sets;
 };
 
-// Manifests by plugin name (the name pages use, "window", not "core:window").
+// Manifests by the name permissions use for them: "core:window" for the core
+// plugin "window", "my-plugin" for any other plugin, "core" for the set
+// "core:default". Command keys drop the "core:".
 using Manifests = std::map<std::string, Manifest, std::less<>>;
 
 // A permission granted by a capability, optionally with scope values.
