@@ -1,6 +1,8 @@
 #include "veyra/config/json_decode.hpp"
 
 #include "veyra/config/absolute_url.hpp"
+#include "veyra/config/color_json.hpp"
+#include "veyra/config/window_styles_json.hpp"
 
 namespace veyra::config::json_read {
 
