@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace veyra::contract {
@@ -26,5 +27,8 @@ struct HarnessFactory {
   std::string name;
   std::function<std::unique_ptr<FacilityHarness>()> make;
 };
+
+// Test names show the facility's name, not the factory's bytes.
+inline void PrintTo(const HarnessFactory& factory, std::ostream* os) { *os << factory.name; }
 
 }  // namespace veyra::contract
