@@ -2,10 +2,10 @@
 
 #include "tovenmark/context.hpp"
 #include "tovenmark/context_values.hpp"
-#include "veyra/app/run.hpp"
 #include "veyra/core/fatal.hpp"
 #include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/facility/gtk/renderer_setting.hpp"
+#include "veyra/startup/run.hpp"
 
 #include <fmt/format.h>
 

@@ -76,7 +76,7 @@ TEST_F(ShellTest, EachPostCarriesTheUrlAndMainFrameFlagOfTheFrameThatPostedIt) {
     facility::WebviewDescription d;
     d.context = facility->create_browsing_context({});
     d.url = main_server.url("/");
-    d.scripts.push_back(facility::UserScript{std::string(scripts::kIpcPostMessageScript), true});
+    d.scripts.push_back(facility::InitializationScript{std::string(scripts::kIpcPostMessageScript), true});
     d.callbacks.script_message = [&](facility::ScriptMessage message) {
       ASSERT_TRUE(message.body.has_value());
       const bool done = *message.body == "done";

@@ -8,11 +8,11 @@
 // product; WebKitWebDriver starts it with the session's arguments.
 
 #include "tovenmark/context.hpp"
-#include "veyra/app/builder.hpp"
-#include "veyra/app/run.hpp"
 #include "veyra/core/fatal.hpp"
 #include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/runtime/window_builder.hpp"
+#include "veyra/startup/builder.hpp"
+#include "veyra/startup/run.hpp"
 
 #include <fmt/format.h>
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 // Last: X11 defines macros that clash with other headers.
 #include <X11/Xlib.h>
