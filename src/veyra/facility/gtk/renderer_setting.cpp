@@ -23,8 +23,9 @@ std::optional<RendererSetting> choose_renderer_setting(const MachineFacts& facts
   if (facts.nvidia_proprietary && !facts.wayland) {
     return RendererSetting{kDisableDmabuf, "1", "the proprietary NVIDIA driver on X11 shows a blank DMA-BUF surface"};
   }
-  // The defaults work without a render node, at a cost in memory: under
-  // automation they stay, so that WebDriver screenshots answer.
+  // Without a render node the defaults still draw (in software under Xvfb),
+  // at a cost in memory: under automation they stay, so that WebDriver
+  // screenshots answer.
   if (!facts.has_render_node && !facts.automation) {
     return RendererSetting{kDisableDmabuf, "1", "no DRM render node for the DMA-BUF renderer"};
   }
