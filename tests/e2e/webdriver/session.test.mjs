@@ -295,8 +295,13 @@ async function drive() {
     setTimeout(() => done(document.title + ' later'), 10);`);
   assert.equal(answer, 'Main page later');
 
-  // The page is still, so nothing repaints it: the screenshot must not wait
-  // for a paint. It shows the page's viewport.
+  // Once the page has drawn its first frames it is still, so nothing repaints
+  // it: the screenshot must not wait for a paint. It shows the page's viewport.
+  // (Taken before the first frame reached the window, it would be blank.)
+  await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const frames = () => requestAnimationFrame(() => requestAnimationFrame(() => done()));
+    if (document.readyState === 'complete') frames(); else addEventListener('load', frames);`);
   const viewport = await driver.executeScript(
     'return [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio].map(Math.round)');
   const shot = await answered(driver.takeScreenshot(), 'Take Screenshot', SCREENSHOT_DEADLINE_MS);
