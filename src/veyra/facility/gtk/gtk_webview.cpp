@@ -1,6 +1,7 @@
 #include "veyra/facility/gtk/gtk_webview.hpp"
 
 #include "veyra/core/log.hpp"
+#include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_cookies.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 GQuark owner_key() { return g_quark_from_static_string("veyra-webview"); }
 
-int px(double v) { return static_cast<int>(std::lround(v)); }
+int px(double v) { return saturating_round<int>(v); }
 
 GdkRGBA rgba_of(const config::Color& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
