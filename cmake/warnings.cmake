@@ -13,4 +13,8 @@ target_compile_options(veyra_warnings INTERFACE
   # library headers at -O2 (false positives).
   # GCC 12 reports std::variant and std::optional members as maybe-uninitialized
   # after inlining at -O2 (false positives in the standard headers).
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
+  # GCC 12 at -O3 reports -Wrestrict inside std::string's inlined copies
+  # ("literal" + std::string&&, assignment of a short literal): a known false
+  # positive of that version, fixed in 13.
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
