@@ -5,8 +5,10 @@
 
 #include "veyra/menu/accelerator.hpp"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace veyra::menu {
@@ -39,7 +41,10 @@ class MenuError {
  public:
   using Value = std::variant<AcceleratorError, NotAChild, PositionBeyondEnd, SubmenuCycle, IconLengthNotRgba,
                              IconDimensionsMismatch, IconRefused>;
-  MenuError(Value value) : value_(std::move(value)) {}  // NOLINT: implicit, like the value it holds
+  // Implicit from any of the errors it can hold.
+  template <typename T>
+    requires std::constructible_from<Value, T>
+  MenuError(T&& value) : value_(std::forward<T>(value)) {}  // NOLINT
 
   const Value& value() const { return value_; }
   std::string text() const;
