@@ -22,6 +22,25 @@ struct ModelState {
 struct Node {
   ItemDescription description;
   std::vector<std::shared_ptr<Node>> children;
+
+  Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  // Releases the children without recursion, so that dropping a deeply nested
+  // chain of submenus cannot overflow the stack. A child whose only owner is
+  // this list can be reached by no one else, so its own children are taken
+  // over here before it goes.
+  ~Node() {
+    std::vector<std::shared_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+      std::shared_ptr<Node> node = std::move(pending.back());
+      pending.pop_back();
+      if (node.use_count() == 1) {
+        for (auto& child : node->children) pending.push_back(std::move(child));
+        node->children.clear();
+      }
+    }
+  }
 };
 
 }  // namespace detail

@@ -141,6 +141,20 @@ TEST(MenuContainer, ASubmenuCannotBePlacedInsideItself) {
   EXPECT_TRUE(bar.append(outer));
 }
 
+TEST(MenuContainer, DroppingADeeplyNestedChainDoesNotRecurse) {
+  const MenuModel model("App");
+  auto top = std::make_optional(Submenu::create(model, "0", true));
+  Submenu deepest = *top;
+  for (int depth = 1; depth < 300000; ++depth) {
+    Submenu next = Submenu::create(model, "n", true);
+    ASSERT_TRUE(deepest.append(next));
+    deepest = next;
+  }
+  deepest = Submenu::create(model, "other", true);
+  top.reset();  // the whole chain goes here
+  SUCCEED();
+}
+
 TEST(MenuItemAccelerator, CreationAndSettingRefuseBadTextsAndKeepTheOldShortcut) {
   const MenuModel model("App");
   const auto created = MenuItem::create(model, {}, "Save", true, "CmdOrCtrl+S");
