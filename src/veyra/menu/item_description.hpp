@@ -23,6 +23,7 @@ struct ItemDescription {
   ObjectKind kind = ObjectKind::MenuItem;
   MenuId id;
   std::string text;  // as shown; a submenu's is also its native menu's title
+  std::string gtk_label;  // the same text in GTK's mnemonic form ("_Copy")
   bool enabled = true;
   bool checked = false;                    // check items
   std::optional<Accelerator> accelerator;  // plain, check and icon items

@@ -97,6 +97,11 @@ std::expected<void, MenuError> check(const std::optional<Icon>& icon) {
   return {};
 }
 
+void set_texts(ItemDescription& description, std::string shown, std::string gtk_label) {
+  description.text = std::move(shown);
+  description.gtk_label = std::move(gtk_label);
+}
+
 // True when `target` is `root` or lies below it.
 bool reaches(const Node* root, const Node* target) {
   std::vector<const Node*> pending{root};
@@ -295,7 +300,7 @@ std::shared_ptr<Node> make_labelled(const MenuModel& model, ObjectKind kind,
                                     std::optional<MenuId> id, std::string_view text,
                                     bool enabled) {
   auto node = make_node(model, kind, std::move(id));
-  node->description.text = shown_text(text);
+  set_texts(node->description, shown_text(text), gtk_mnemonic_text(text));
   node->description.enabled = enabled;
   return node;
 }
@@ -350,8 +355,9 @@ std::string Submenu::text() const {
 
 void Submenu::set_text(std::string_view text) const {
   std::string shown = shown_text(text);
+  std::string gtk_label = gtk_mnemonic_text(text);
   std::scoped_lock lock(state_->mutex);
-  node_->description.text = std::move(shown);
+  set_texts(node_->description, std::move(shown), std::move(gtk_label));
 }
 
 bool Submenu::is_enabled() const {
@@ -380,8 +386,9 @@ std::string AcceleratedItem::text() const {
 
 void AcceleratedItem::set_text(std::string_view text) const {
   std::string shown = shown_text(text);
+  std::string gtk_label = gtk_mnemonic_text(text);
   std::scoped_lock lock(state_->mutex);
-  node_->description.text = std::move(shown);
+  set_texts(node_->description, std::move(shown), std::move(gtk_label));
 }
 
 bool AcceleratedItem::is_enabled() const {
@@ -470,8 +477,9 @@ std::expected<PredefinedMenuItem, MenuError> PredefinedMenuItem::create(
   }
   auto node = make_node(model, ObjectKind::Predefined, std::nullopt);
   node->description.predefined = kind;
-  node->description.text =
-      text ? shown_text(*text) : predefined_default_text(kind, model.app_name());
+  const std::string raw =
+      text ? std::string(*text) : predefined_default_raw_text(kind, model.app_name());
+  set_texts(node->description, shown_text(raw), gtk_mnemonic_text(raw));
   node->description.enabled = true;
   node->description.about = std::move(about);
   return PredefinedMenuItem(model.state(), std::move(node));
@@ -486,8 +494,9 @@ std::string PredefinedMenuItem::text() const {
 
 void PredefinedMenuItem::set_text(std::string_view text) const {
   std::string shown = shown_text(text);
+  std::string gtk_label = gtk_mnemonic_text(text);
   std::scoped_lock lock(state_->mutex);
-  node_->description.text = std::move(shown);
+  set_texts(node_->description, std::move(shown), std::move(gtk_label));
 }
 
 }  // namespace veyra::menu

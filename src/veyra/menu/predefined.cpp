@@ -59,14 +59,18 @@ std::optional<PredefinedKind> predefined_kind_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-std::string predefined_default_text(PredefinedKind kind, std::string_view app_name) {
+std::string predefined_default_raw_text(PredefinedKind kind, std::string_view app_name) {
   const PredefinedInfo& info = predefined_info(kind);
   std::string text(info.default_text);
   if (info.appends_app_name) text += app_name;
   std::string_view trimmed = text;
   while (!trimmed.empty() && is_space(trimmed.front())) trimmed.remove_prefix(1);
   while (!trimmed.empty() && is_space(trimmed.back())) trimmed.remove_suffix(1);
-  return shown_text(trimmed);
+  return std::string(trimmed);
+}
+
+std::string predefined_default_text(PredefinedKind kind, std::string_view app_name) {
+  return shown_text(predefined_default_raw_text(kind, app_name));
 }
 
 }  // namespace veyra::menu

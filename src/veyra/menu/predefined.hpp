@@ -36,5 +36,7 @@ std::optional<PredefinedKind> predefined_kind_from_name(std::string_view name);
 // with the application's name appended where the kind asks for it, trimmed of
 // surrounding white space, after mnemonic processing.
 std::string predefined_default_text(PredefinedKind kind, std::string_view app_name);
+// The same before mnemonic processing ("&Copy", "Quit Tovenmark Dev").
+std::string predefined_default_raw_text(PredefinedKind kind, std::string_view app_name);
 
 }  // namespace veyra::menu

@@ -17,4 +17,23 @@ std::string shown_text(std::string_view text) {
   return shown;
 }
 
+std::string gtk_mnemonic_text(std::string_view text) {
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  std::string label;
+  label.reserve(text.size() + text.size() / 4);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_') {
+      label += "__";
+    } else if (text[i] != '&') {
+      label += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '&') {
+      label += '&';
+      ++i;
+    } else if (i + 1 < text.size()) {
+      label += '_';
+    }
+  }
+  return label;
+}
+
 }  // namespace veyra::menu

@@ -37,12 +37,26 @@ TEST(MenuText, MnemonicsAndNulAreProcessedBeforeShowing) {
   };
   for (const auto& [text, shown] : rows) EXPECT_EQ(shown_text(text), shown) << text;
 
+  const std::pair<std::string_view, std::string_view> gtk_rows[] = {
+      {"&Copy", "_Copy"},
+      {"Save && &Quit", "Save & _Quit"},
+      {"snake_case &x", "snake__case _x"},
+      {"a&", "a"},
+      {std::string_view("C&ut\0&hidden", 12), "C_ut"},
+  };
+  for (const auto& [text, label] : gtk_rows) EXPECT_EQ(gtk_mnemonic_text(text), label) << text;
+
   const MenuModel model("App");
   EXPECT_EQ((*MenuItem::create(model, {}, "Save && &Quit", true, {})).text(), "Save & Quit");
   const auto submenu = Submenu::create(model, "&File", true);
   EXPECT_EQ(submenu.text(), "File");
   submenu.set_text("E&dit && More");
   EXPECT_EQ(submenu.text(), "Edit & More");
+  EXPECT_EQ(submenu.describe().gtk_label, "E_dit & More");
+  EXPECT_EQ((*PredefinedMenuItem::create(model, PredefinedKind::CloseWindow)).describe().gtk_label,
+            "C_lose Window");
+  EXPECT_EQ((*PredefinedMenuItem::create(model, PredefinedKind::Quit)).describe().gtk_label,
+            "Quit App");
 }
 
 TEST(MenuIds, OneCounterForEveryKindInCreationOrderAndGivenIdsTakeNone) {
