@@ -1,6 +1,7 @@
 // The default application menu as one table: submenus in order with their ids
 // and titles, and every item with its id, kind, shown text and shortcuts.
 
+#include "veyra/menu/about_link.hpp"
 #include "veyra/menu/default_menu.hpp"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,20 @@ TEST(DefaultMenu, AboutCarriesThePackageAndBundleMetadata) {
   const auto description = std::get<PredefinedMenuItem>(about).describe();
   ASSERT_TRUE(description.about);
   EXPECT_EQ(description.about->name, "P");
+}
+
+TEST(AboutLink, OnlyHttpAndHttpsWebsitesBecomeLinks) {
+  const std::pair<std::string_view, std::optional<std::string>> rows[] = {
+      {"https://tovenmark.app", "https://tovenmark.app/"},
+      {"HTTP://Example.COM/a b", "http://example.com/a%20b"},
+      {"javascript:alert(1)", std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+      {"data:text/html,x", std::nullopt},
+      {"tovenmark.app", std::nullopt},
+      {"", std::nullopt},
+      {"https://", std::nullopt},
+  };
+  for (const auto& [website, link] : rows) EXPECT_EQ(about_link(website), link) << website;
 }
 
 }  // namespace
