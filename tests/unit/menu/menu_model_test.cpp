@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace veyra::menu {
@@ -78,6 +80,27 @@ TEST(MenuIds, TheDefaultMenuTakesOneToTwentySixSoThePageStartsAtTwentySeven) {
   const MenuModel model("Tovenmark Dev");
   ASSERT_TRUE(default_menu(model, {"Tovenmark Dev", "0.1.0", std::nullopt, std::nullopt}));
   EXPECT_EQ(Menu::create(model).id(), "27");
+}
+
+TEST(MenuIds, HandlesUsedFromSeveralThreadsGetDistinctIdsAndLoseNoChild) {
+  const MenuModel model("App");
+  const Menu menu = Menu::create(model);
+  constexpr int kPerThread = 2000;
+  auto work = [&] {
+    for (int i = 0; i < kPerThread; ++i) {
+      const auto made = *MenuItem::create(model, {}, "x", true, "Ctrl+K");
+      ASSERT_TRUE(menu.prepend(made));
+    }
+  };
+  std::thread a(work);
+  std::thread b(work);
+  a.join();
+  b.join();
+  const auto children = menu.items();
+  std::set<std::string> distinct;
+  for (const auto& child : children) distinct.insert(item_id(child));
+  EXPECT_EQ(children.size(), 2U * kPerThread);
+  EXPECT_EQ(distinct.size(), 2U * kPerThread);
 }
 
 TEST(MenuIds, DuplicateIdsAreAllowedAndGetTakesTheFirstDirectChild) {
