@@ -133,18 +133,11 @@ std::optional<MenuEvent> MenuModel::activate(const MenuItemKind& item) const {
   const auto node = node_of(item);
   std::scoped_lock lock(state_->mutex);
   ItemDescription& description = node->description;
-  switch (description.kind) {
-    case ObjectKind::MenuItem:
-    case ObjectKind::IconItem:
-      break;
-    case ObjectKind::Check:
-      if (!description.enabled) return std::nullopt;
-      description.checked = !description.checked;
-      break;
-    default:
-      return std::nullopt;
-  }
-  if (!description.enabled) return std::nullopt;
+  const bool reports = description.kind == ObjectKind::MenuItem ||
+                       description.kind == ObjectKind::Check ||
+                       description.kind == ObjectKind::IconItem;
+  if (!reports || !description.enabled) return std::nullopt;
+  if (description.kind == ObjectKind::Check) description.checked = !description.checked;
   return MenuEvent{description.id};
 }
 
