@@ -50,5 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string shown = shown_text(text);
   if (shown.size() > size || shown.find('\0') != std::string::npos) std::abort();
+  const std::string label = gtk_mnemonic_text(text);
+  if (label.size() > 2 * size || label.find('\0') != std::string::npos) std::abort();
   return 0;
 }
