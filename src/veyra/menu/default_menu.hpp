@@ -1,0 +1,31 @@
+#pragma once
+// The default application menu: the application submenu (titled with the
+// package name), File, Edit, View, Window and Help, all of predefined items.
+
+#include "veyra/menu/menu_model.hpp"
+
+#include <optional>
+#include <string>
+
+namespace veyra::menu {
+
+// Reserved ids of the submenus registered as the application's Window and Help menus.
+inline constexpr std::string_view kWindowMenuId = "__veyra_window_menu__";
+inline constexpr std::string_view kHelpMenuId = "__veyra_help_menu__";
+
+struct DefaultMenuInfo {
+  std::string package_name;
+  std::string version;                   // the package version's text form
+  std::optional<std::string> publisher;  // the bundle's, when configured
+  std::optional<std::string> copyright;  // the bundle's
+};
+
+// The About item's metadata of the default menu.
+AboutMetadata default_about_metadata(const DefaultMenuInfo& info);
+
+// Builds the default menu. It takes 26 generated ids: each submenu's items are
+// made before the submenu, in the order Window, Help, application, File, Edit,
+// View, then the menu itself. The first error aborts the whole construction.
+std::expected<Menu, MenuError> default_menu(const MenuModel& model, const DefaultMenuInfo& info);
+
+}  // namespace veyra::menu
