@@ -3,6 +3,7 @@
 #include "veyra/core/log.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/runtime/proxy_url.hpp"
+#include "veyra/runtime/scheme_rules.hpp"
 #include "veyra/runtime/webview_bridges.hpp"
 #include "veyra/scripts/ipc_post_message.js.hpp"
 
@@ -129,7 +130,10 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   // 17
   for (auto& [scheme, handler] : pending.uri_scheme_protocols) {
     web_context.schemes.insert(scheme);
-    d.schemes.push_back(scheme_bridge(scheme, std::move(handler), target));
+    auto& bridge = d.schemes.emplace_back(scheme_bridge(scheme, std::move(handler), target));
+    bridge.local = is_local_scheme(scheme);
+    bridge.max_body = kMaxRequestBody;
+    bridge.too_large = body_too_large_response();
   }
   // 18
   auto built = facility.create_webview(window, std::move(d));

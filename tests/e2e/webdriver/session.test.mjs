@@ -1,7 +1,7 @@
 // A WebDriver session against the real shell: WebKitWebDriver starts the probe
 // application (an app-layer program on the GTK facility) with automation on,
 // and selenium-webdriver drives it: the session sees the application's name
-// and version, the main window's page, a fetch to the "ipc" scheme from an
+// and version, the main window's page, a fetch to the "app" scheme from an
 // async script, a screenshot, a second window, and quit, after which the
 // application must leave its event loop normally with status 0.
 //
@@ -216,10 +216,10 @@ async function drive() {
   assert.equal(await driver.getCurrentUrl(), env.pageUrl);
   assert.equal(await driver.getTitle(), 'Main page');
 
-  // An async script reaches the application's "ipc" scheme and gets its answer.
+  // An async script reaches the application's "app" scheme and gets its answer.
   const answer = await driver.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
-    fetch('ipc://localhost/echo', { method: 'POST', body: 'ping' })
+    fetch('app://localhost/echo', { method: 'POST', body: 'ping' })
       .then((r) => r.text().then((body) => done({ status: r.status, header: r.headers.get('Veyra-Response'), body })))
       .catch((e) => done({ error: String(e) }));`);
   assert.deepEqual(answer, { status: 200, header: 'ok', body: 'echo:ping' });

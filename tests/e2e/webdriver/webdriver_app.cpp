@@ -1,6 +1,6 @@
 // A small application for the WebDriver session test, built like the product
 // (the app layer on the GTK facility) but named "Veyra WebDriver Probe" 2.5.7.
-// Its one window loads the page given as --page=URL; its "ipc" scheme answers
+// Its one window loads the page given as --page=URL; its "app" scheme answers
 // a POST with "echo:" and the body. When the event loop ends it writes the exit
 // status to the file given as --status-file=PATH and exits with it.
 //
@@ -80,7 +80,7 @@ std::expected<void, veyra::Error> open_window(veyra::App& app, const std::string
   webview.label = config.label;
   webview.url = page;
   webview.register_uri_scheme_protocol(
-      "ipc", [](std::string_view, veyra::facility::HttpRequest request, veyra::runtime::UriSchemeResponder responder) {
+      "app", [](std::string_view, veyra::facility::HttpRequest request, veyra::runtime::UriSchemeResponder responder) {
         std::move(responder).respond(answer(request));
       });
   pending->webview = std::move(webview);
