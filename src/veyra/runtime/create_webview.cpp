@@ -54,6 +54,8 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   }
   // 2
   auto store = context.web_contexts();
+  // A context given up because this view failed; dropped after the lock.
+  std::shared_ptr<facility::BrowsingContext> given_up;
   std::unique_lock store_lock(store->mutex);
   // 3
   const bool automation = automation_enabled();
@@ -67,6 +69,15 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
     web_context.labels = {pending.label};
     web_context.schemes.clear();
   }
+  // A view that is not made must not hold the context.
+  auto fail = [&](Error error) -> std::expected<WebviewWrapper, Error> {
+    web_context.labels.erase(pending.label);
+    if (web_context.labels.empty()) {
+      given_up = std::move(web_context.context);
+      store->contexts.erase(attributes.data_directory);
+    }
+    return std::unexpected(std::move(error));
+  };
   // 5
   facility::WebviewDescription d;
   d.context = web_context.context;
@@ -113,7 +124,7 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   // 13
   if (attributes.proxy_url) {
     auto proxy = parse_proxy_url(*attributes.proxy_url);
-    if (!proxy) return std::unexpected(std::move(proxy.error()));
+    if (!proxy) return fail(std::move(proxy.error()));
     d.proxy = std::move(*proxy);
   }
   // 14
@@ -137,7 +148,7 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   }
   // 18
   auto built = facility.create_webview(window, std::move(d));
-  if (!built) return std::unexpected(Error(ErrorKind::CreateWebview, std::move(built.error())));
+  if (!built) return fail(Error(ErrorKind::CreateWebview, std::move(built.error())));
   // 19
   eval_queue->view = built->get();
   WebviewWrapper wrapper;

@@ -159,6 +159,14 @@ TEST_F(RuntimeTest, WebviewsOnOneStoreMustShareItsProxyBecauseTheEngineAppliesIt
   EXPECT_TRUE(make("e", "/data/two", "http://proxy-b.example:8080").has_value());
   EXPECT_TRUE(make("f", "/data/one", "socks5://10.0.0.2:1080", true).has_value());  // a private store of its own
   EXPECT_EQ(facility.webviews().size(), 4u);
+  // The refused views hold nothing: a store used by no view is let go.
+  auto& store = *runtime.context().web_contexts();
+  {
+    std::lock_guard lock(store.mutex);
+    EXPECT_EQ(store.contexts.at("/data/one").labels, (std::set<std::string>{"a", "d", "f"}));
+  }
+  EXPECT_FALSE(make("g", "/data/three", "http://user:secret@proxy.example:8080").has_value());
+  EXPECT_FALSE(store.contains("/data/three"));
 }
 
 TEST_F(RuntimeTest, AnEngineFailureIsTheCreateWebviewError) {
