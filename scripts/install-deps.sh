@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libfmt-dev libboost-json1.81-dev libicu-dev libpcre2-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
 )

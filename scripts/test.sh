@@ -11,7 +11,7 @@ bash scripts/install-deps.sh --test
 jobs=$(nproc)
 
 echo "== normal build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash scripts/cmake-configure.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 # The WebDriver test's client (selenium-webdriver), pinned by its lock file,
 # installed beside the test in the build folder.
@@ -19,7 +19,7 @@ npm ci --prefix build/tests/e2e/webdriver --no-audit --no-fund
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON -DVEYRA_BUILD_BENCHMARKS=OFF
+bash scripts/cmake-configure.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON -DVEYRA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Everything but the real shell, with the leak checker.

@@ -1,9 +1,11 @@
 #include "tovenmark/context.hpp"
 
+#include "tovenmark/access_tables.hpp"
 #include "tovenmark/context_values.hpp"
 #include "tovenmark/window_icon.hpp"
 #include "veyra/config/semver.hpp"
 #include "veyra/config/webview_url.hpp"
+#include "veyra/ipc/access/core_manifests.hpp"
 
 #include <fmt/format.h>
 
@@ -60,6 +62,8 @@ veyra::Context make_context(std::unique_ptr<veyra::EmbeddedAssets> assets) {
   context.package_info.description = "A Veyra App";
   context.package_info.internal_name = "app";
   context.pattern = cfg::PatternBrownfield{};
+  context.runtime_authority =
+      veyra::RuntimeAuthority(veyra::acl::core_manifests(), veyra::acl::to_resolved(access_tables()));
   return context;
 }
 

@@ -2,10 +2,11 @@
 
 #include "tovenmark/context.hpp"
 #include "tovenmark/context_values.hpp"
-#include "veyra/app/run.hpp"
 #include "veyra/core/fatal.hpp"
 #include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/facility/gtk/renderer_setting.hpp"
+#include "veyra/runtime/create_webview.hpp"
+#include "veyra/startup/run.hpp"
 
 #include <fmt/format.h>
 
@@ -15,7 +16,7 @@
 int main() {
   namespace gtk = veyra::facility::gtk;
   // Before the toolkit starts: WebKitGTK reads its renderer setting once.
-  gtk::apply_renderer_setting();
+  gtk::apply_renderer_setting(veyra::runtime::automation_enabled());
   auto created = gtk::GtkFacility::create(std::string(tovenmark::values::kIdentifier));
   if (!created) veyra::fatal::stop(fmt::format("error while running veyra application: {}", created.error()));
   // Lives until the process ends from inside the event loop.

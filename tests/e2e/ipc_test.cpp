@@ -68,13 +68,15 @@ TEST_F(ShellTest, EachPostCarriesTheUrlAndMainFrameFlagOfTheFrameThatPostedIt) {
   std::unique_ptr<facility::Webview> webview;
   const int status = run([&](runtime::RunEvent& event) {
     if (!std::holds_alternative<re::Ready>(event)) return;
-    auto created = facility->create_window(facility::WindowAttributes{});
+    facility::WindowAttributes attributes;
+    attributes.inner_size = LogicalSize<double>{800, 600};
+    auto created = facility->create_window(attributes);
     ASSERT_TRUE(created.has_value()) << created.error();
     window = std::move(*created);
     facility::WebviewDescription d;
     d.context = facility->create_browsing_context({});
     d.url = main_server.url("/");
-    d.scripts.push_back(facility::UserScript{std::string(scripts::kIpcPostMessageScript), true});
+    d.scripts.push_back(facility::InitializationScript{std::string(scripts::kIpcPostMessageScript), true});
     d.callbacks.script_message = [&](facility::ScriptMessage message) {
       ASSERT_TRUE(message.body.has_value());
       const bool done = *message.body == "done";

@@ -23,6 +23,13 @@ TEST(RendererSetting, EachMachineGetsTheSettingItNeedsAndAUserValueIsNeverOverri
       {"the NVIDIA driver on Wayland keeps the defaults",
        {.has_render_node = true, .nvidia_proprietary = true, .wayland = true},
        std::nullopt},
+      // Without compositing a WebDriver screenshot of a still page never answers.
+      {"no render node under automation keeps the defaults",
+       {.has_render_node = false, .automation = true},
+       std::nullopt},
+      {"the NVIDIA driver on X11 under automation still turns the DMA-BUF renderer off",
+       {.has_render_node = true, .nvidia_proprietary = true, .automation = true},
+       "WEBKIT_DISABLE_DMABUF_RENDERER"},
       {"a user's DMA-BUF setting stands", {.has_render_node = false, .user_set_dmabuf = true}, std::nullopt},
       {"a user's compositing setting stands",
        {.has_render_node = false, .nvidia_proprietary = true, .user_set_compositing = true},

@@ -15,14 +15,11 @@ struct Overloaded : F... {
 };
 
 // A destroyed window leaves the registries before anyone sees the event: its
-// label is free again, and so are its web views'.
+// label is free again, and so are its web views'. The handles are dropped on
+// return, outside the registries' locks.
 void forget_window(AppManager& manager, const std::string& label) {
-  {
-    std::lock_guard lock(manager.windows_mutex);
-    manager.windows.erase(label);
-  }
-  std::lock_guard lock(manager.webviews_mutex);
-  std::erase_if(manager.webviews, [&](const auto& entry) { return entry.second.window_label() == label; });
+  auto window = manager.windows().remove(label);
+  auto webviews = manager.webviews().remove_if([&](const Webview& webview) { return webview.window_label() == label; });
 }
 
 }  // namespace
@@ -35,22 +32,9 @@ App::App(runtime::NativeRuntime runtime, SetupHook setup, std::shared_ptr<AppMan
 App::~App() {
   if (!handle_.shared_manager()) return;  // moved from
   auto& manager = handle_.manager();
-  PluginStore plugins;
-  std::map<std::string, Window, std::less<>> windows;
-  std::map<std::string, Webview, std::less<>> webviews;
-  {
-    std::lock_guard lock(manager.plugins_mutex);
-    plugins = std::move(manager.plugins);
-    manager.plugins = PluginStore();
-  }
-  {
-    std::lock_guard lock(manager.windows_mutex);
-    windows.swap(manager.windows);
-  }
-  {
-    std::lock_guard lock(manager.webviews_mutex);
-    webviews.swap(manager.webviews);
-  }
+  auto plugins = manager.plugins().replace(PluginStore());
+  auto windows = manager.windows().take_all();
+  auto webviews = manager.webviews().take_all();
   // Dropped here, outside the locks: plugins run their drop hooks.
 }
 
@@ -115,8 +99,7 @@ RunEvent App::on_event_loop_event(runtime::RunEvent event) {
           },
       },
       event);
-  std::lock_guard lock(manager.plugins_mutex);
-  manager.plugins.on_event(handle_, mapped);
+  manager.plugins().on_event(handle_, mapped);
   return mapped;
 }
 

@@ -25,16 +25,7 @@ const config::PackageInfo& AppHandle::package_info() const { return manager_->pa
 StateManager& AppHandle::state() const { return *manager_->state; }
 
 std::expected<void, Error> AppHandle::plugin(std::unique_ptr<Plugin> plugin) const {
-  PluginStore::Dropped dropped;
-  {
-    std::lock_guard lock(manager_->plugins_mutex);
-    if (auto done = PluginStore::initialize(*plugin, *this, manager_->config.plugins); !done) {
-      return done;  // `plugin` is dropped on return
-    }
-    dropped = manager_->plugins.register_plugin(std::move(plugin));
-  }
-  // Replaced plugins are dropped here, outside the store's lock, running their drop hooks.
-  return {};
+  return manager_->plugins().add(std::move(plugin), *this, manager_->config.plugins);
 }
 
 std::expected<void, Error> AppHandle::run_on_main_thread(std::move_only_function<void()> task) const {
@@ -63,18 +54,8 @@ std::expected<void, Error> AppHandle::remove_data_store(
 
 void AppHandle::cleanup_before_exit() const {
   manager_->resources.clear();
-  std::vector<Window> windows;
-  {
-    std::lock_guard lock(manager_->windows_mutex);
-    for (const auto& [label, window] : manager_->windows) windows.push_back(window);
-  }
-  for (const auto& window : windows) window.resources().clear();
-  std::vector<Webview> webviews;
-  {
-    std::lock_guard lock(manager_->webviews_mutex);
-    for (const auto& [label, webview] : manager_->webviews) webviews.push_back(webview);
-  }
-  for (const auto& webview : webviews) webview.resources().clear();
+  for (const auto& window : manager_->windows().all()) window.resources().clear();
+  for (const auto& webview : manager_->webviews().all()) webview.resources().clear();
 }
 
 }  // namespace veyra

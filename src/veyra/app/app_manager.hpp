@@ -4,15 +4,16 @@
 // its own lock, taken briefly and one at a time.
 
 #include "veyra/app/context.hpp"
+#include "veyra/app/label_registry.hpp"
+#include "veyra/app/plugin/plugin_registry.hpp"
+#include "veyra/app/plugin/uri_scheme.hpp"
+#include "veyra/app/plugin/veyra_plugin.hpp"
+#include "veyra/app/resource_table.hpp"
 #include "veyra/app/run_event.hpp"
-#include "veyra/core/plugin_store.hpp"
+#include "veyra/app/webview.hpp"
+#include "veyra/app/window.hpp"
 #include "veyra/core/state_manager.hpp"
-#include "veyra/core/uri_scheme.hpp"
-#include "veyra/core/veyra_plugin.hpp"
 #include "veyra/event/listeners.hpp"
-#include "veyra/resources/resource_table.hpp"
-#include "veyra/webview/webview.hpp"
-#include "veyra/window/window.hpp"
 
 #include <functional>
 #include <map>
@@ -29,11 +30,23 @@ using WebviewEventHandler = std::function<void(const Webview&, const WebviewEven
 
 class AppManager {
  public:
-  // The window layer: live windows and web views by label.
-  std::mutex windows_mutex;
-  std::map<std::string, Window, std::less<>> windows;
-  std::mutex webviews_mutex;
-  std::map<std::string, Webview, std::less<>> webviews;
+  // any thread. The registries: live windows and web views by label, and the plugins.
+  LabelRegistry<Window>& windows() { return windows_; }
+  const LabelRegistry<Window>& windows() const { return windows_; }
+  LabelRegistry<Webview>& webviews() { return webviews_; }
+  const LabelRegistry<Webview>& webviews() const { return webviews_; }
+  PluginRegistry& plugins() { return plugins_; }
+  const PluginRegistry& plugins() const { return plugins_; }
+
+  // any thread. Registry lookups (copies of the cheap handles).
+  std::optional<Window> get_window(std::string_view label) const { return windows_.get(label); }
+  std::optional<Webview> get_webview(std::string_view label) const { return webviews_.get(label); }
+
+  // any thread. Adds or replaces a scheme; it applies to web views prepared afterwards.
+  void register_uri_scheme_protocol(std::string scheme, UriSchemeProtocolHandler handler);
+  std::map<std::string, UriSchemeProtocolHandler> uri_scheme_protocols() const;
+
+  // Set by the build step, read-only afterwards.
   std::vector<WindowEventHandler> window_event_handlers;
   std::vector<WebviewEventHandler> webview_event_handlers;
   std::optional<Image> default_window_icon;
@@ -43,32 +56,24 @@ class AppManager {
   std::string invoke_key;
   std::string invoke_initialization_script;
 
-  // any thread. Adds or replaces a scheme; it applies to web views prepared afterwards.
-  void register_uri_scheme_protocol(std::string scheme, UriSchemeProtocolHandler handler);
-  std::map<std::string, UriSchemeProtocolHandler> uri_scheme_protocols() const;
-
   Listeners listeners;
   std::shared_ptr<StateManager> state = std::make_shared<StateManager>();
-  std::mutex plugins_mutex;
-  PluginStore plugins;
-  std::mutex authority_mutex;
-  RuntimeAuthority runtime_authority;
 
   // Taken from the context; read-only.
   config::Config config;
   std::unique_ptr<EmbeddedAssets> assets;
   config::PackageInfo package_info;
   config::PatternKind pattern;
+  RuntimeAuthority runtime_authority;
   std::optional<std::vector<std::string>> plugin_global_api_scripts;
 
   // The application-wide resources.
   ResourceTable resources;
 
-  // any thread. Registry lookups (copies of the cheap handles).
-  std::optional<Window> get_window(std::string_view label);
-  std::optional<Webview> get_webview(std::string_view label);
-
  private:
+  LabelRegistry<Window> windows_;
+  LabelRegistry<Webview> webviews_;
+  PluginRegistry plugins_;
   mutable std::mutex protocols_mutex_;
   std::map<std::string, UriSchemeProtocolHandler> uri_scheme_protocols_;
 };

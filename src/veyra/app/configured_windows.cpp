@@ -24,12 +24,11 @@ std::expected<std::string, Error> start_url(const config::WebviewUrl& url) {
 
 std::expected<void, Error> create_configured_window(const AppHandle& app, const config::WindowConfig& config) {
   auto& manager = app.manager();
-  {
-    std::lock_guard lock(manager.windows_mutex);
-    if (manager.windows.contains(config.label)) {
-      return std::unexpected(Error(ErrorKind::WindowLabelAlreadyExists, {config.label}));
-    }
-  }
+  // The label is held from this check until the window is recorded: a second
+  // creation of it fails here, even while this one is still being built.
+  auto reserved = manager.windows().reserve(config.label);
+  if (!reserved) return std::unexpected(Error(ErrorKind::WindowLabelAlreadyExists, {config.label}));
+
   auto pending = runtime::PendingWindow::create(runtime::WindowBuilderWrapper::from_config(config), config.label);
   if (!pending) return std::unexpected(Error(pending.error()));
 
@@ -44,14 +43,10 @@ std::expected<void, Error> create_configured_window(const AppHandle& app, const 
   auto detached = app.runtime().create_window(std::move(*pending));
   if (!detached) return std::unexpected(Error(detached.error()));
 
-  {
-    std::lock_guard lock(manager.windows_mutex);
-    manager.windows.emplace(config.label, Window(app, config.label));
-  }
+  std::move(*reserved).commit(Window(app, config.label, std::move(detached->dispatcher)));
   if (detached->webview) {
-    std::lock_guard lock(manager.webviews_mutex);
-    const auto& label = detached->webview->webview.label;
-    manager.webviews.emplace(label, Webview(app, label, config.label));
+    auto& created = detached->webview->webview;
+    manager.webviews().insert(created.label, Webview(app, created.label, config.label, std::move(created.dispatcher)));
   }
   return {};
 }

@@ -3,9 +3,9 @@
 // starts. Built once per process on the context thread, then taken apart by the
 // build step.
 
+#include "veyra/app/image.hpp"
 #include "veyra/config/config.hpp"
 #include "veyra/config/package_info.hpp"
-#include "veyra/image/image.hpp"
 #include "veyra/ipc/runtime_authority.hpp"
 #include "veyra/protocol/embedded_assets.hpp"
 

@@ -1,5 +1,6 @@
 #include "veyra/config/color.hpp"
 
+#include "veyra/config/color_json.hpp"
 #include "veyra/config/json_read.hpp"
 
 #include <array>

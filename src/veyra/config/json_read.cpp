@@ -81,15 +81,33 @@ std::expected<std::string, ConfigError> read_string(const value& v) {
 
 namespace {
 
+ConfigError out_of_range(auto found, std::string_view expected) {
+  return make_error(ConfigErrorKind::InvalidValue, fmt::format("integer `{}`", found), std::string(expected));
+}
+
 // An unsigned integer not above `max`; floats are refused like other types.
 std::expected<std::uint64_t, ConfigError> read_unsigned(const value& v, std::uint64_t max, std::string_view expected) {
   if (const auto* i = v.if_int64()) {
     if (*i >= 0 && static_cast<std::uint64_t>(*i) <= max) return static_cast<std::uint64_t>(*i);
-    return std::unexpected(make_error(ConfigErrorKind::InvalidValue, fmt::format("integer `{}`", *i), std::string(expected)));
+    return std::unexpected(out_of_range(*i, expected));
   }
   if (const auto* u = v.if_uint64()) {
     if (*u <= max) return *u;
-    return std::unexpected(make_error(ConfigErrorKind::InvalidValue, fmt::format("integer `{}`", *u), std::string(expected)));
+    return std::unexpected(out_of_range(*u, expected));
+  }
+  return std::unexpected(invalid_type(v, expected));
+}
+
+// A signed integer from `min` to `max`; floats are refused like other types.
+std::expected<std::int64_t, ConfigError> read_signed(const value& v, std::int64_t min, std::int64_t max,
+                                                     std::string_view expected) {
+  if (const auto* i = v.if_int64()) {
+    if (*i >= min && *i <= max) return *i;
+    return std::unexpected(out_of_range(*i, expected));
+  }
+  if (const auto* u = v.if_uint64()) {
+    if (*u <= static_cast<std::uint64_t>(max)) return static_cast<std::int64_t>(*u);
+    return std::unexpected(out_of_range(*u, expected));
   }
   return std::unexpected(invalid_type(v, expected));
 }
@@ -106,6 +124,22 @@ std::expected<std::uint32_t, ConfigError> read_u32(const value& v) {
   auto n = read_unsigned(v, std::numeric_limits<std::uint32_t>::max(), "an integer from 0 to 4294967295");
   if (!n) return std::unexpected(std::move(n.error()));
   return static_cast<std::uint32_t>(*n);
+}
+
+std::expected<std::uint64_t, ConfigError> read_u64(const value& v) {
+  return read_unsigned(v, std::numeric_limits<std::uint64_t>::max(), "an integer from 0 to 18446744073709551615");
+}
+
+std::expected<std::int32_t, ConfigError> read_i32(const value& v) {
+  auto n = read_signed(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                       "an integer from -2147483648 to 2147483647");
+  if (!n) return std::unexpected(std::move(n.error()));
+  return static_cast<std::int32_t>(*n);
+}
+
+std::expected<std::int64_t, ConfigError> read_i64(const value& v) {
+  return read_signed(v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                     "an integer from -9223372036854775808 to 9223372036854775807");
 }
 
 std::expected<void, ConfigError> collect_record_fields(const value& v, std::span<const std::string_view> names,

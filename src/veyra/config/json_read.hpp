@@ -20,7 +20,8 @@ namespace veyra::config::json_read {
 
 using boost::json::value;
 
-// "string", "integer", "floating point", "boolean", "null", "array", "object".
+// The one vocabulary for the kind of a JSON value in error texts: "string",
+// "integer", "floating point", "boolean", "null", "array", "object".
 std::string_view kind_name(const value& v);
 
 // An InvalidType error for `v`.
@@ -39,6 +40,12 @@ std::expected<std::string, ConfigError> read_string(const value& v);
 std::expected<std::uint8_t, ConfigError> read_byte(const value& v);
 // An integer from 0 to 2^32 - 1.
 std::expected<std::uint32_t, ConfigError> read_u32(const value& v);
+// An integer from 0 to 2^64 - 1.
+std::expected<std::uint64_t, ConfigError> read_u64(const value& v);
+// An integer from -2^31 to 2^31 - 1.
+std::expected<std::int32_t, ConfigError> read_i32(const value& v);
+// An integer from -2^63 to 2^63 - 1.
+std::expected<std::int64_t, ConfigError> read_i64(const value& v);
 
 // Null reads as absent, anything else through `read`.
 template <typename Read>

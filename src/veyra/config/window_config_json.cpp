@@ -1,6 +1,7 @@
 #include "veyra/config/window_config_json.hpp"
 
 #include "veyra/config/absolute_url.hpp"
+#include "veyra/config/json_decode.hpp"
 #include "veyra/config/json_read.hpp"
 #include "veyra/config/json_text.hpp"
 
@@ -18,71 +19,8 @@ namespace {
 using boost::json::value;
 using Result = std::expected<void, ConfigError>;
 
-// --- decoding one value into a field ----------------------------------------
-
-template <typename T>
-Result assign(std::expected<T, ConfigError>&& read, T& out) {
-  if (!read) return std::unexpected(std::move(read.error()));
-  out = std::move(*read);
-  return {};
-}
-
-Result decode(const value& v, bool& out) { return assign(json_read::read_bool(v), out); }
-Result decode(const value& v, double& out) { return assign(json_read::read_number(v), out); }
-Result decode(const value& v, std::string& out) { return assign(json_read::read_string(v), out); }
-Result decode(const value& v, WebviewUrl& out) { return assign(read_webview_url(v), out); }
-Result decode(const value& v, Theme& out) { return assign(read_theme(v), out); }
-Result decode(const value& v, TitleBarStyle& out) { return assign(read_title_bar_style(v), out); }
-Result decode(const value& v, ScrollBarStyle& out) { return assign(read_scroll_bar_style(v), out); }
-Result decode(const value& v, BackgroundThrottlingPolicy& out) { return assign(read_background_throttling(v), out); }
-Result decode(const value& v, LogicalPosition& out) { return assign(read_logical_position(v), out); }
-Result decode(const value& v, PreventOverflowConfig& out) { return assign(read_prevent_overflow(v), out); }
-Result decode(const value& v, WindowEffectsConfig& out) { return assign(read_window_effects(v), out); }
-Result decode(const value& v, Color& out) { return assign(read_color(v), out); }
-
-Result decode(const value& v, AbsoluteUrl& out) {
-  const auto* s = v.if_string();
-  if (s == nullptr) return std::unexpected(json_read::invalid_type(v, "a URL string"));
-  auto url = parse_absolute_url(std::string_view(*s));
-  if (!url) return std::unexpected(make_error(ConfigErrorKind::InvalidValue, "a text that is not an absolute URL", "a URL"));
-  out = std::move(*url);
-  return {};
-}
-
-Result decode(const value& v, std::filesystem::path& out) {
-  const auto* s = v.if_string();
-  if (s == nullptr) return std::unexpected(json_read::invalid_type(v, "a path string"));
-  out = std::filesystem::path(std::string_view(*s));
-  return {};
-}
-
-Result decode(const value& v, DataStoreIdentifier& out) {
-  const auto* array = v.if_array();
-  if (array == nullptr) return std::unexpected(json_read::invalid_type(v, "an array of 16 bytes"));
-  if (array->size() != out.size()) {
-    return std::unexpected(make_error(ConfigErrorKind::InvalidLength, std::to_string(array->size()), "an array of 16 bytes"));
-  }
-  DataStoreIdentifier bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto b = json_read::read_byte((*array)[i]);
-    if (!b) return std::unexpected(std::move(b.error()).within(std::to_string(i)));
-    bytes[i] = *b;
-  }
-  out = bytes;
-  return {};
-}
-
-template <typename T>
-Result decode(const value& v, std::optional<T>& out) {
-  if (v.is_null()) {
-    out.reset();
-    return {};
-  }
-  T inner{};
-  if (auto ok = decode(v, inner); !ok) return ok;
-  out = std::move(inner);
-  return {};
-}
+// Each field is read by the shared overload set of json_decode.hpp.
+using json_read::decode;
 
 // --- encoding one field ------------------------------------------------------
 
@@ -126,7 +64,12 @@ constexpr FieldSpec field(std::string_view first, std::string_view second = {}, 
 }
 
 // A length: a number not below 0.
-Result decode_size(const value& v, double& out) { return assign(json_read::read_size(v), out); }
+Result decode_size(const value& v, double& out) {
+  auto size = json_read::read_size(v);
+  if (!size) return std::unexpected(std::move(size.error()));
+  out = *size;
+  return {};
+}
 Result decode_size(const value& v, std::optional<double>& out) {
   if (v.is_null()) {
     out.reset();

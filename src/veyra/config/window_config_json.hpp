@@ -7,8 +7,10 @@
 // refused; a missing key keeps its default. As an array it holds all 61
 // values in field order. A failed read answers the error and nothing else.
 
+#include "veyra/config/color_json.hpp"
 #include "veyra/config/config_error.hpp"
 #include "veyra/config/window_config.hpp"
+#include "veyra/config/window_styles_json.hpp"
 
 #include <boost/json/value.hpp>
 

@@ -1,5 +1,6 @@
 #include "veyra/config/window_effects.hpp"
 
+#include "veyra/config/color_json.hpp"
 #include "veyra/config/json_read.hpp"
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "veyra/config/window_styles.hpp"
 
 #include "veyra/config/json_read.hpp"
+#include "veyra/config/window_styles_json.hpp"
 
 #include <array>
 

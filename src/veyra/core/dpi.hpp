@@ -1,11 +1,26 @@
 #pragma once
 // Positions and sizes in logical units (device-independent) and physical pixels.
-// physical = logical × scale factor.
+// physical = logical × scale factor; to an integer type the product is rounded
+// and saturates (NaN gives 0), so any number converts without overflow.
+
+#include "veyra/core/saturate.hpp"
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 
 namespace veyra {
+
+// logical × scale factor in the physical unit P.
+template <typename P>
+P scale_to_physical(double logical, double scale_factor) {
+  const double physical = logical * scale_factor;
+  if constexpr (std::integral<P>) {
+    return saturating_round<P>(physical);
+  } else {
+    return static_cast<P>(std::round(physical));
+  }
+}
 
 template <typename T>
 struct PhysicalPosition {
@@ -29,8 +44,8 @@ struct LogicalPosition {
 
   template <typename P>
   PhysicalPosition<P> to_physical(double scale_factor) const {
-    return {static_cast<P>(std::round(static_cast<double>(x) * scale_factor)),
-            static_cast<P>(std::round(static_cast<double>(y) * scale_factor))};
+    return {scale_to_physical<P>(static_cast<double>(x), scale_factor),
+            scale_to_physical<P>(static_cast<double>(y), scale_factor)};
   }
 };
 
@@ -42,8 +57,8 @@ struct LogicalSize {
 
   template <typename P>
   PhysicalSize<P> to_physical(double scale_factor) const {
-    return {static_cast<P>(std::round(static_cast<double>(width) * scale_factor)),
-            static_cast<P>(std::round(static_cast<double>(height) * scale_factor))};
+    return {scale_to_physical<P>(static_cast<double>(width), scale_factor),
+            scale_to_physical<P>(static_cast<double>(height), scale_factor)};
   }
 };
 

@@ -72,10 +72,12 @@ struct WebviewSettings {
   friend bool operator==(const WebviewSettings&, const WebviewSettings&) = default;
 };
 
-struct UserScript {
-  std::string source;
-  bool main_frame_only = false;  // injected at document start, in order
-  friend bool operator==(const UserScript&, const UserScript&) = default;
+// A script injected into every page at document start, in order, with whether
+// only the main frame gets it.
+struct InitializationScript {
+  std::string script;
+  bool for_main_frame_only = true;
+  friend bool operator==(const InitializationScript&, const InitializationScript&) = default;
 };
 
 struct ProxyEndpoint {
@@ -197,7 +199,7 @@ struct WebviewDescription {
   // The engine applies a proxy to a whole browsing context: every web view of
   // a context must ask for the same one (or all for none), else creation fails.
   std::optional<ProxyEndpoint> proxy;
-  std::vector<UserScript> scripts;
+  std::vector<InitializationScript> scripts;
   std::string message_channel = "ipc";
   std::vector<SchemeHandler> schemes;  // asynchronous custom schemes
   WebviewCallbacks callbacks;

@@ -1,7 +1,9 @@
 #pragma once
 // Native windows: the settled attributes a window is created from, and the
 // operations a toolkit performs on it. Units are points (logical) unless a
-// name says physical; the runtime does every conversion.
+// name says physical; the runtime does every conversion. The runtime also
+// decides every rule (default size, limits, centring, which flags allow which
+// operation): a facility carries out what it is asked, as its toolkit does.
 
 #include "veyra/config/color.hpp"
 #include "veyra/config/window_styles.hpp"
@@ -45,8 +47,16 @@ struct Icon {
   friend bool operator==(const Icon&, const Icon&) = default;
 };
 
+// Limits of a window's content size; none leaves that dimension unlimited.
+struct SizeLimits {
+  std::optional<double> min_width, min_height, max_width, max_height;
+  friend bool operator==(const SizeLimits&, const SizeLimits&) = default;
+};
+
 struct WindowAttributes {
   std::string title = "Veyra App";
+  // The content size. The runtime settles it before creation (the default
+  // size, held to the limits); a facility refuses a window without one.
   std::optional<LogicalSize<double>> inner_size;
   // Outer position of the frame.
   std::optional<LogicalPosition<double>> position;
@@ -54,7 +64,7 @@ struct WindowAttributes {
   bool resizable = true;
   bool maximizable = true;
   bool minimizable = true;
-  bool closable = true;
+  bool closable = true;  // whether the user's close control is offered
   bool fullscreen = false;  // borderless, on `fullscreen_monitor` or the window's own
   std::optional<NativeMonitorId> fullscreen_monitor;
   bool focused = true;  // take focus when shown
@@ -105,6 +115,7 @@ class Window {
   virtual bool is_closable() const = 0;
   virtual bool is_visible() const = 0;
   virtual bool is_always_on_top() const = 0;
+  virtual SizeLimits size_limits() const = 0;
   virtual std::string title() const = 0;
   // The effective appearance: the window's own, else the system's.
   virtual config::Theme theme() const = 0;
@@ -115,13 +126,13 @@ class Window {
 
   // Operating.
   virtual void request_redraw() = 0;
-  virtual void center() = 0;
   virtual void request_user_attention(std::optional<AttentionType> type) = 0;
   virtual void set_title(std::string_view title) = 0;
   virtual void set_resizable(bool value) = 0;
   virtual void set_maximizable(bool value) = 0;
   virtual void set_minimizable(bool value) = 0;
   virtual void set_closable(bool value) = 0;
+  // Carried out whatever the flags say: the runtime refuses what they forbid.
   virtual void set_maximized(bool value) = 0;
   virtual void set_minimized(bool value) = 0;
   virtual void set_visible(bool value) = 0;
@@ -131,12 +142,10 @@ class Window {
   virtual void set_always_on_bottom(bool value) = 0;
   virtual void set_visible_on_all_workspaces(bool value) = 0;
   virtual void set_content_protected(bool value) = 0;
+  // The runtime has held the size to the limits already.
   virtual void set_inner_size(LogicalSize<double> size) = 0;
-  virtual void set_min_size(std::optional<LogicalSize<double>> size) = 0;
-  virtual void set_max_size(std::optional<LogicalSize<double>> size) = 0;
-  // Each limit on its own; none leaves that dimension unlimited.
-  virtual void set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
-                               std::optional<double> max_width, std::optional<double> max_height) = 0;
+  // The limits the user's resizing keeps to.
+  virtual void set_size_limits(const SizeLimits& limits) = 0;
   virtual void set_outer_position(LogicalPosition<double> position) = 0;
   // Borderless fullscreen on the window's current monitor, or windowed.
   virtual void set_fullscreen(bool value) = 0;

@@ -48,18 +48,18 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
                                                     WebviewKind kind) {
   VEYRA_ASSERT_MAIN_THREAD();
   auto& attributes = pending.webview_attributes;
-  // 1
+  // A missing engine is only warned about: creation may still succeed.
   if (!context.webview_runtime_installed()) {
     log::warn(kTarget, "WebKit webview runtime not found, attempting to create webview anyway.");
   }
-  // 2
+  // The browsing contexts, one per data directory, held while this web view joins one.
   auto store = context.web_contexts();
   // A context given up because this view failed; dropped after the lock.
   std::shared_ptr<facility::BrowsingContext> given_up;
   std::unique_lock store_lock(store->mutex);
-  // 3
+  // Automation sessions ask for it through the environment.
   const bool automation = automation_enabled();
-  // 4
+  // The browsing context of the data directory: shared when it exists, made otherwise.
   auto& web_context = store->contexts[attributes.data_directory];
   if (web_context.context) {
     web_context.labels.insert(pending.label);
@@ -78,30 +78,29 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
     }
     return std::unexpected(std::move(error));
   };
-  // 5
+  // The description the facility builds the view from.
   facility::WebviewDescription d;
   d.context = web_context.context;
   d.automation = automation;
   d.placement = kind == WebviewKind::Content ? facility::WebviewPlacement::Content : facility::WebviewPlacement::Child;
-  // 6
+  // The start URL; about:blank starts an empty view.
   if (pending.url != "about:blank") d.url = pending.url;
-  // 7
+  // Settings.
   d.platform_configuration = attributes.webview_configuration;
-  // 8
   d.settings = settings_of(attributes);
 
   BridgeTarget target{WeakRuntimeContext(context), window_id, webview_id, pending.label};
-  // 9
+  // Engine callbacks, each through its bridge: drags, navigation, new windows, titles.
   if (attributes.drag_drop_handler_enabled) d.callbacks.drag = drag_drop_bridge(target, kind);
-  // 10
   if (pending.navigation_handler) d.callbacks.navigation = navigation_bridge(std::move(pending.navigation_handler));
   if (pending.new_window_handler) {
     d.callbacks.new_window = new_window_bridge(std::move(pending.new_window_handler), WeakRuntimeContext(context));
   }
   if (pending.document_title_changed_handler) {
-    d.callbacks.title_changed = title_bridge(std::move(pending.document_title_changed_handler));
+    d.callbacks.title_changed =
+        title_bridge(std::move(pending.document_title_changed_handler), WeakRuntimeContext(context));
   }
-  // 11
+  // A child view's bounds, and its share of the content view when it follows resizes.
   std::optional<WebviewBounds> ratios;
   if (attributes.bounds) {
     const double scale = checked_scale_factor(window.scale_factor());
@@ -114,31 +113,30 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
           static_cast<float>(rect.size.width / content.width), static_cast<float>(rect.size.height / content.height)};
     }
   }
-  // 12
+  // Downloads and page loads.
   if (pending.download_handler) {
     d.callbacks.download_started = download_started_bridge(pending.download_handler, facility);
-    d.callbacks.download_finished = download_finished_bridge(pending.download_handler);
+    d.callbacks.download_finished = download_finished_bridge(pending.download_handler, WeakRuntimeContext(context));
   }
   auto eval_queue = std::make_shared<EvalQueue>();
-  d.callbacks.load = page_load_bridge(std::move(pending.on_page_load_handler), eval_queue);
-  // 13
+  d.callbacks.load =
+      page_load_bridge(std::move(pending.on_page_load_handler), WeakRuntimeContext(context), eval_queue);
+  // The proxy.
   if (attributes.proxy_url) {
     auto proxy = parse_proxy_url(*attributes.proxy_url);
     if (!proxy) return fail(std::move(proxy.error()));
     d.proxy = std::move(*proxy);
   }
-  // 14
+  // The end of the web content process.
   d.callbacks.content_process_terminated =
       content_process_terminated_bridge(std::move(pending.on_web_content_process_terminate_handler), target);
-  // 15: the bridge's own script comes first of all, in the main frame only.
+  // The IPC bridge; its own script comes first of all, in the main frame only.
   d.message_channel = "ipc";
   d.callbacks.script_message = ipc_bridge(std::move(pending.ipc_handler), target);
-  d.scripts.push_back(facility::UserScript{std::string(scripts::kIpcPostMessageScript), true});
-  // 16
-  for (auto& script : attributes.initialization_scripts) {
-    d.scripts.push_back(facility::UserScript{std::move(script.script), script.for_main_frame_only});
-  }
-  // 17
+  d.scripts.push_back(InitializationScript{std::string(scripts::kIpcPostMessageScript), true});
+  // The application's initialization scripts, in order.
+  for (auto& script : attributes.initialization_scripts) d.scripts.push_back(std::move(script));
+  // Custom schemes.
   for (auto& [scheme, handler] : pending.uri_scheme_protocols) {
     web_context.schemes.insert(scheme);
     auto& bridge = d.schemes.emplace_back(scheme_bridge(scheme, std::move(handler), target));
@@ -146,10 +144,10 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
     bridge.max_body = kMaxRequestBody;
     bridge.too_large = body_too_large_response();
   }
-  // 18
+  // The native view.
   auto built = facility.create_webview(window, std::move(d));
   if (!built) return fail(Error(ErrorKind::CreateWebview, std::move(built.error())));
-  // 19
+  // The runtime's record of it.
   eval_queue->view = built->get();
   WebviewWrapper wrapper;
   wrapper.label = pending.label;

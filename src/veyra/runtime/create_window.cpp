@@ -3,7 +3,9 @@
 #include "veyra/core/log.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/runtime/create_webview.hpp"
+#include "veyra/runtime/geometry.hpp"
 #include "veyra/runtime/monitor.hpp"
+#include "veyra/runtime/window_size.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +14,6 @@ namespace veyra::runtime {
 namespace {
 
 constexpr std::string_view kTarget = "veyra::runtime::window";
-
-double clamp_dimension(double value, std::optional<double> min, std::optional<double> max) {
-  if (max) value = std::min(value, *max);
-  if (min) value = std::max(value, *min);
-  return value;
-}
 
 // The first monitor that contains the logical position, each monitor judging
 // the position in its own scale.
@@ -30,6 +26,15 @@ const facility::NativeMonitor* monitor_containing(std::span<const facility::Nati
   return nullptr;
 }
 
+// The monitor a new window opens on: the first that contains its requested
+// position, else (with no position) the primary one.
+const facility::NativeMonitor* target_monitor(const facility::WindowAttributes& a,
+                                              std::span<const facility::NativeMonitor> monitors,
+                                              const std::optional<facility::NativeMonitor>& primary) {
+  if (a.position) return monitor_containing(monitors, *a.position);
+  return primary ? &*primary : nullptr;
+}
+
 }  // namespace
 
 void place_on_monitor(facility::WindowAttributes& a, bool center,
@@ -37,20 +42,13 @@ void place_on_monitor(facility::WindowAttributes& a, bool center,
                       std::span<const facility::NativeMonitor> monitors,
                       const std::optional<facility::NativeMonitor>& primary) {
   if (!center && !overflow_margin) return;
-  const facility::NativeMonitor* native = nullptr;
-  if (a.position) {
-    native = monitor_containing(monitors, *a.position);
-  } else if (primary) {
-    native = &*primary;
-  }
+  const auto* native = target_monitor(a, monitors, primary);
   if (native == nullptr) return;
   const auto monitor = to_monitor(*native);
   const double s = monitor.scale_factor;
 
-  const auto requested = a.inner_size.value_or(veyra::to_logical(PhysicalSize<std::uint32_t>{800, 600}, s));
-  const LogicalSize<double> clamped{clamp_dimension(requested.width, a.min_width, a.max_width),
-                                    clamp_dimension(requested.height, a.min_height, a.max_height)};
-  auto size = to_physical(clamped, s);
+  a.inner_size = initial_inner_size(a, s);
+  auto size = to_physical(*a.inner_size, s);
 
   if (overflow_margin) {
     const auto area = monitor.work_area.size;
@@ -68,43 +66,48 @@ void place_on_monitor(facility::WindowAttributes& a, bool center,
   }
 }
 
+void settle_window_attributes(WindowBuilderWrapper& builder, std::span<const facility::NativeMonitor> monitors,
+                              const std::optional<facility::NativeMonitor>& primary) {
+  auto& a = builder.attributes;
+  // A window that may not be maximized does not open maximized either.
+  if (!a.maximizable) a.maximized = false;
+  const auto* target = target_monitor(a, monitors, primary);
+  const auto* scale_source = target != nullptr ? target : (primary ? &*primary : nullptr);
+  const double scale = scale_source != nullptr ? checked_scale_factor(scale_source->scale_factor) : 1;
+  a.inner_size = initial_inner_size(a, scale);
+  place_on_monitor(a, builder.center, builder.prevent_overflow, monitors, primary);
+  if (a.fullscreen && a.position) {
+    if (const auto* native = monitor_containing(monitors, *a.position)) a.fullscreen_monitor = native->id;
+  }
+}
+
+std::expected<std::shared_ptr<facility::Window>, std::string> create_native_window(facility::Facility& facility,
+                                                                                    WindowBuilderWrapper builder) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  settle_window_attributes(builder, facility.monitors(), facility.primary_monitor());
+  const auto& attributes = builder.attributes;
+  auto created = facility.create_window(attributes);
+  if (!created) return std::unexpected(std::move(created.error()));
+  std::shared_ptr<facility::Window> window = std::move(*created);
+  window->request_redraw();
+  if (attributes.position && !attributes.fullscreen) window->set_outer_position(*attributes.position);
+  return window;
+}
+
 std::expected<WindowWrapper, Error> create_window(facility::Facility& facility, WindowId window_id,
                                                   WebviewId webview_id, const RuntimeContext& context,
                                                   PendingWindow pending,
                                                   std::shared_ptr<WindowIdCell> window_id_cell) {
   VEYRA_ASSERT_MAIN_THREAD();
-  // 1
   auto listeners = std::make_shared<WindowListeners>();
-  auto& builder = pending.window_builder;
-  auto& attributes = builder.attributes;
-  // 2
-  if (builder.center || builder.prevent_overflow) {
-    const auto monitors = facility.monitors();
-    place_on_monitor(attributes, builder.center, builder.prevent_overflow, monitors, facility.primary_monitor());
-  }
-  // 3
-  if (attributes.fullscreen && attributes.position) {
-    const auto monitors = facility.monitors();
-    if (const auto* native = monitor_containing(monitors, *attributes.position)) {
-      attributes.fullscreen_monitor = native->id;
-    }
-  }
-  // 4
-  auto created = facility.create_window(attributes);
+  auto created = create_native_window(facility, std::move(pending.window_builder));
   if (!created) {
     log::error(kTarget, "{}", created.error());
     return std::unexpected(Error(ErrorKind::CreateWindow));
   }
-  std::shared_ptr<facility::Window> window = std::move(*created);
-  // 5
-  window->request_redraw();
-  // 6
-  if (attributes.position && !attributes.fullscreen) window->set_outer_position(*attributes.position);
-  // 7
+  auto window = std::move(*created);
   context.window_id_map().insert(window->id(), window_id);
-  // 8
   std::vector<WebviewWrapper> webviews;
-  // 9
   if (pending.webview) {
     auto webview = create_webview(facility, *window, std::move(window_id_cell), webview_id, context,
                                   std::move(*pending.webview), WebviewKind::Content);
@@ -117,7 +120,6 @@ std::expected<WindowWrapper, Error> create_window(facility::Facility& facility, 
     }
     webviews.push_back(std::move(*webview));
   }
-  // 10
   WindowWrapper wrapper;
   wrapper.label = std::move(pending.label);
   wrapper.inner = std::move(window);

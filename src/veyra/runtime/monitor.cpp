@@ -1,5 +1,6 @@
 #include "veyra/runtime/monitor.hpp"
 
+#include "veyra/core/saturate.hpp"
 #include "veyra/runtime/geometry.hpp"
 
 #include <cmath>
@@ -7,8 +8,8 @@
 namespace veyra::runtime {
 namespace {
 
-std::int32_t round_i32(double v) { return static_cast<std::int32_t>(std::round(v)); }
-std::uint32_t round_u32(double v) { return static_cast<std::uint32_t>(std::round(v)); }
+std::int32_t round_i32(double v) { return saturating_round<std::int32_t>(v); }
+std::uint32_t round_u32(double v) { return saturating_round<std::uint32_t>(v); }
 
 }  // namespace
 
@@ -50,11 +51,12 @@ std::optional<Monitor> monitor_from_point(std::span<const facility::NativeMonito
 }
 
 PhysicalPosition<std::int32_t> centre_position(const WorkArea& work_area, PhysicalSize<std::uint32_t> window) {
-  const auto w = static_cast<std::int32_t>(window.width);
-  const auto h = static_cast<std::int32_t>(window.height);
-  const auto big_w = static_cast<std::int32_t>(work_area.size.width);
-  const auto big_h = static_cast<std::int32_t>(work_area.size.height);
-  return {work_area.position.x + (big_w - w) / 2, work_area.position.y + (big_h - h) / 2};
+  // Exact in 64 bits (every operand fits in 33), then saturated to 32.
+  const auto x = std::int64_t{work_area.position.x} +
+                 (std::int64_t{work_area.size.width} - std::int64_t{window.width}) / 2;
+  const auto y = std::int64_t{work_area.position.y} +
+                 (std::int64_t{work_area.size.height} - std::int64_t{window.height}) / 2;
+  return {saturating_narrow<std::int32_t>(x), saturating_narrow<std::int32_t>(y)};
 }
 
 }  // namespace veyra::runtime

@@ -40,8 +40,9 @@ std::optional<Monitor> monitor_from_point(std::span<const facility::NativeMonito
                                           PhysicalPosition<std::int32_t> point);
 
 // Where a window of physical size w × h sits centred in the work area:
-// (x + (W − w) / 2, y + (H − h) / 2) in signed 32-bit arithmetic, the division
-// truncating toward zero.
+// (x + (W − w) / 2, y + (H − h) / 2), the division truncating toward zero.
+// Computed exactly and saturated to signed 32 bits, so sizes beyond the
+// signed range never wrap.
 PhysicalPosition<std::int32_t> centre_position(const WorkArea& work_area, PhysicalSize<std::uint32_t> window);
 
 }  // namespace veyra::runtime

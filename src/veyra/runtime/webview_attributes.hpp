@@ -26,11 +26,7 @@
 
 namespace veyra::runtime {
 
-struct InitializationScript {
-  std::string script;
-  bool for_main_frame_only = true;
-  friend bool operator==(const InitializationScript&, const InitializationScript&) = default;
-};
+using facility::InitializationScript;
 
 struct WebviewAttributes {
   config::WebviewUrl url;
@@ -104,6 +100,12 @@ struct IpcRequest {
   std::string body;
 };
 
+// The application's handlers, all called on the main thread. Notifications
+// (IPC messages, titles, page loads, finished downloads, a terminated content
+// process) are called from the event loop after the engine reported them, in
+// the engine's order; the decisions the engine waits for (navigation, new
+// windows, a download's destination) and scheme requests are called while the
+// engine waits. See webview_bridges.hpp.
 using UriSchemeHandler =
     std::move_only_function<void(std::string_view label, facility::HttpRequest request, UriSchemeResponder responder)>;
 using IpcHandler = std::move_only_function<void(DetachedWebview webview, IpcRequest request)>;

@@ -36,6 +36,16 @@ DragDropEvent to_drag_drop_event(const facility::DragEvent& event) {
                     event);
 }
 
+// Runs `notify` from the loop, after the work already queued there, so that a
+// user callback never runs inside the engine's signal and notifications keep
+// the order the engine gave them in (drags travel the same queue). Dropped
+// when the runtime or its loop is gone.
+void post_notification(const WeakRuntimeContext& weak, std::move_only_function<void()> notify) {
+  auto context = weak.lock();
+  if (!context) return;
+  (void)context->post(message::Task{std::move(notify)});
+}
+
 }  // namespace
 
 decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHandler handler) {
@@ -86,23 +96,28 @@ decltype(facility::WebviewCallbacks::download_started) download_started_bridge(D
   };
 }
 
-decltype(facility::WebviewCallbacks::download_finished) download_finished_bridge(DownloadHandler handler) {
-  return [handler = std::move(handler)](std::string_view text, std::optional<std::filesystem::path> path,
-                                        bool success) {
+decltype(facility::WebviewCallbacks::download_finished) download_finished_bridge(DownloadHandler handler,
+                                                                                 WeakRuntimeContext context) {
+  return [handler = std::move(handler), context = std::move(context)](
+             std::string_view text, std::optional<std::filesystem::path> path, bool success) {
     auto url = url::Url::parse(text);
     if (!url) return;
-    (*handler)(download_event::Finished{std::move(*url), std::move(path), success});
+    post_notification(context, [handler, url = std::move(*url), path = std::move(path), success]() mutable {
+      (*handler)(download_event::Finished{std::move(url), std::move(path), success});
+    });
   };
 }
 
-decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler,
+decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler, WeakRuntimeContext context,
                                                             std::shared_ptr<EvalQueue> queue) {
-  return [handler = std::move(handler), queue = std::move(queue)](facility::LoadEvent event,
-                                                                  std::string_view text) mutable {
+  auto shared = handler ? std::make_shared<PageLoadHandler>(std::move(handler)) : nullptr;
+  return [handler = std::move(shared), context = std::move(context), queue = std::move(queue)](
+             facility::LoadEvent event, std::string_view text) {
     if (event == facility::LoadEvent::Started) return;
     if (handler) {
       if (auto url = url::Url::parse(text)) {
-        handler(*url, event == facility::LoadEvent::Committed ? PageLoadEvent::Started : PageLoadEvent::Finished);
+        const auto kind = event == facility::LoadEvent::Committed ? PageLoadEvent::Started : PageLoadEvent::Finished;
+        post_notification(context, [handler, url = std::move(*url), kind] { (*handler)(url, kind); });
       }
     }
     if (event == facility::LoadEvent::Committed && !queue->committed) {
@@ -115,13 +130,20 @@ decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler hand
   };
 }
 
-decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleChangedHandler handler) {
-  return [handler = std::move(handler)](std::string_view title) mutable { handler(title); };
+decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleChangedHandler handler,
+                                                                 WeakRuntimeContext context) {
+  return [handler = std::make_shared<DocumentTitleChangedHandler>(std::move(handler)),
+          context = std::move(context)](std::string_view title) {
+    post_notification(context, [handler, title = std::string(title)] { (*handler)(title); });
+  };
 }
 
 decltype(facility::WebviewCallbacks::content_process_terminated) content_process_terminated_bridge(
     ContentProcessTerminateHandler handler, BridgeTarget target) {
-  if (handler) return handler;
+  if (handler) {
+    return [handler = std::make_shared<ContentProcessTerminateHandler>(std::move(handler)),
+            context = std::move(target.context)] { post_notification(context, [handler] { (*handler)(); }); };
+  }
   return [target = std::move(target)] {
     auto context = target.context.lock();
     if (!context) return;
@@ -141,14 +163,19 @@ decltype(facility::WebviewCallbacks::content_process_terminated) content_process
 }
 
 decltype(facility::WebviewCallbacks::script_message) ipc_bridge(IpcHandler handler, BridgeTarget target) {
-  return [handler = std::move(handler), target = std::move(target)](facility::ScriptMessage message) mutable {
+  if (!handler) return [](facility::ScriptMessage) {};
+  auto shared = std::make_shared<IpcHandler>(std::move(handler));
+  return [handler = std::move(shared), target = std::make_shared<const BridgeTarget>(std::move(target))](
+             facility::ScriptMessage message) {
     if (!message.body) return;
     if (!url::Url::parse(message.frame_url)) return;
-    if (!handler) return;
-    auto context = target.context.lock();
-    if (!context) return;
-    DetachedWebview webview{target.label, NativeWebviewDispatcher(target.window_id, target.webview_id, *context)};
-    handler(std::move(webview), IpcRequest{std::move(message.frame_url), std::move(*message.body)});
+    post_notification(target->context, [handler, target, uri = std::move(message.frame_url),
+                                        body = std::move(*message.body)]() mutable {
+      auto context = target->context.lock();
+      if (!context) return;
+      DetachedWebview webview{target->label, NativeWebviewDispatcher(target->window_id, target->webview_id, *context)};
+      (*handler)(std::move(webview), IpcRequest{std::move(uri), std::move(body)});
+    });
   };
 }
 

@@ -2,6 +2,14 @@
 // Bridges from the engine's callbacks to the application's handlers. Every
 // callback that carries a URL parses it first; each has its own rule for a URL
 // that does not parse.
+//
+// Notifications (posted messages, page loads, title changes, finished
+// downloads, drags, a terminated content process) reach their handlers from
+// the event loop, never inside the engine's signal, in the order the engine
+// reported them; a notification still queued when the runtime goes is dropped.
+// Decisions the engine waits for run at once, inside its signal: navigation
+// (a URL rule, answered before the engine goes on), the new-window answer
+// (which must hand back the related view) and a download's destination.
 
 #include "veyra/facility/facility.hpp"
 #include "veyra/runtime/runtime_context.hpp"
@@ -36,17 +44,19 @@ decltype(facility::WebviewCallbacks::new_window) new_window_bridge(NewWindowHand
 decltype(facility::WebviewCallbacks::download_started) download_started_bridge(DownloadHandler handler,
                                                                                facility::Facility& facility);
 // An unparsable URL is ignored.
-decltype(facility::WebviewCallbacks::download_finished) download_finished_bridge(DownloadHandler handler);
+decltype(facility::WebviewCallbacks::download_finished) download_finished_bridge(DownloadHandler handler,
+                                                                                 WeakRuntimeContext context);
 
 // The commit of a navigation is the page-load Started event; scripts that
 // waited for the first commit run right after it. Finished follows the load's
 // end. The handler may be empty; an unparsable URL skips the handler only.
-decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler,
+decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler, WeakRuntimeContext context,
                                                             std::shared_ptr<EvalQueue> queue);
 
-decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleChangedHandler handler);
+decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleChangedHandler handler,
+                                                                 WeakRuntimeContext context);
 
-// Reloads the page when no handler is given.
+// Reloads the page at once when no handler is given.
 decltype(facility::WebviewCallbacks::content_process_terminated) content_process_terminated_bridge(
     ContentProcessTerminateHandler handler, BridgeTarget target);
 

@@ -1,7 +1,9 @@
 #include "veyra/runtime/window_dispatcher.hpp"
 
+#include "veyra/core/saturate.hpp"
 #include "veyra/facility/facility.hpp"
 #include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/window_rules.hpp"
 #include "veyra/runtime/window_wrapper.hpp"
 
 namespace veyra::runtime {
@@ -115,8 +117,8 @@ std::expected<std::vector<Monitor>, Error> NativeWindowDispatcher::available_mon
 std::expected<std::optional<Monitor>, Error> NativeWindowDispatcher::monitor_from_point(double x, double y) const {
   return query<std::optional<Monitor>>([x, y](Target& t) {
     const auto monitors = t.facility.monitors();
-    return runtime::monitor_from_point(monitors, PhysicalPosition<std::int32_t>{static_cast<std::int32_t>(x),
-                                                                                  static_cast<std::int32_t>(y)});
+    return runtime::monitor_from_point(
+        monitors, PhysicalPosition<std::int32_t>{saturating_cast<std::int32_t>(x), saturating_cast<std::int32_t>(y)});
   });
 }
 std::expected<std::uintptr_t, Error> NativeWindowDispatcher::window_handle() const {
@@ -126,7 +128,7 @@ std::expected<std::uintptr_t, Error> NativeWindowDispatcher::window_handle() con
 // --- setters ---
 
 std::expected<void, Error> NativeWindowDispatcher::center() const {
-  return apply([](Target& t) { t.window.center(); });
+  return apply([](Target& t) { center_window(t.window); });
 }
 std::expected<void, Error> NativeWindowDispatcher::request_user_attention(std::optional<AttentionType> type) const {
   return apply([type](Target& t) { t.window.request_user_attention(type); });
@@ -147,16 +149,16 @@ std::expected<void, Error> NativeWindowDispatcher::set_title(std::string title) 
   return apply([title = std::move(title)](Target& t) { t.window.set_title(title); });
 }
 std::expected<void, Error> NativeWindowDispatcher::maximize() const {
-  return apply([](Target& t) { t.window.set_maximized(true); });
+  return apply([](Target& t) { runtime::set_maximized(t.window, true); });
 }
 std::expected<void, Error> NativeWindowDispatcher::unmaximize() const {
-  return apply([](Target& t) { t.window.set_maximized(false); });
+  return apply([](Target& t) { runtime::set_maximized(t.window, false); });
 }
 std::expected<void, Error> NativeWindowDispatcher::minimize() const {
-  return apply([](Target& t) { t.window.set_minimized(true); });
+  return apply([](Target& t) { runtime::set_minimized(t.window, true); });
 }
 std::expected<void, Error> NativeWindowDispatcher::unminimize() const {
-  return apply([](Target& t) { t.window.set_minimized(false); });
+  return apply([](Target& t) { runtime::set_minimized(t.window, false); });
 }
 std::expected<void, Error> NativeWindowDispatcher::show() const {
   return apply([](Target& t) { t.window.set_visible(true); });
@@ -189,20 +191,22 @@ std::expected<void, Error> NativeWindowDispatcher::set_content_protected(bool v)
   return apply([v](Target& t) { t.window.set_content_protected(v); });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_size(Size size) const {
-  return apply([size](Target& t) { t.window.set_inner_size(to_logical(size, t.window.scale_factor())); });
+  return apply([size](Target& t) { runtime::set_inner_size(t.window, to_logical(size, t.window.scale_factor())); });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_min_size(std::optional<Size> size) const {
   return apply([size](Target& t) {
-    t.window.set_min_size(size ? std::optional(to_logical(*size, t.window.scale_factor())) : std::nullopt);
+    runtime::set_min_size(t.window, size ? std::optional(to_logical(*size, t.window.scale_factor())) : std::nullopt);
   });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_max_size(std::optional<Size> size) const {
   return apply([size](Target& t) {
-    t.window.set_max_size(size ? std::optional(to_logical(*size, t.window.scale_factor())) : std::nullopt);
+    runtime::set_max_size(t.window, size ? std::optional(to_logical(*size, t.window.scale_factor())) : std::nullopt);
   });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_size_constraints(WindowSizeConstraints c) const {
-  return apply([c](Target& t) { t.window.set_size_limits(c.min_width, c.min_height, c.max_width, c.max_height); });
+  return apply([c](Target& t) {
+    runtime::set_size_limits(t.window, facility::SizeLimits{c.min_width, c.min_height, c.max_width, c.max_height});
+  });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_position(Position position) const {
   return apply([position](Target& t) { t.window.set_outer_position(to_logical(position, t.window.scale_factor())); });

@@ -3,6 +3,7 @@
 #include "veyra/core/log.hpp"
 #include "veyra/runtime/main_thread_context.hpp"
 #include "veyra/runtime/window_dispatcher.hpp"
+#include "veyra/runtime/window_rules.hpp"
 
 namespace veyra::runtime {
 namespace {
@@ -69,7 +70,15 @@ void handle_native_window_event(MainThreadContext& context, const facility::Nati
                    deliver(context, *id, window_event::ScaleFactorChanged{e.scale_factor, e.new_inner_size});
                  },
                  [&](const nwe::ThemeChanged& e) { deliver(context, *id, window_event::ThemeChanged{e.theme}); },
-                 [&](const nwe::CloseRequested&) { close_request_handshake(context, *id); },
+                 [&](const nwe::CloseRequested&) {
+                   // The user's close control: absent on a window that is not
+                   // closable, blocked while a sheet is attached.
+                   auto it = context.windows().find(*id);
+                   if (it != context.windows().end() && it->second.inner && !accepts_user_close(*it->second.inner)) {
+                     return;
+                   }
+                   close_request_handshake(context, *id);
+                 },
                  [&](const nwe::Destroyed&) {
                    deliver(context, *id, window_event::Destroyed{});
                    context.forget_window(*id, native.window);

@@ -1,5 +1,7 @@
 #include "veyra/runtime/window_values.hpp"
 
+#include "veyra/config/json_decode.hpp"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -29,6 +31,14 @@ constexpr std::array<std::pair<std::string_view, CursorIcon>, 35> kCursorNames{{
     {"rowresize", CursorIcon::RowResize},
 }};
 
+constexpr std::array<std::pair<std::string_view, ProgressStatus>, 5> kProgressStatusNames{{
+    {"none", ProgressStatus::None},
+    {"normal", ProgressStatus::Normal},
+    {"indeterminate", ProgressStatus::Indeterminate},
+    {"paused", ProgressStatus::Paused},
+    {"error", ProgressStatus::Error},
+}};
+
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -38,30 +48,36 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-Error json_error(std::string cause) { return Error(ErrorKind::Json, std::move(cause)); }
+Error json_error(const config::ConfigError& error) { return Error(ErrorKind::Json, error.message()); }
 
 // The text of a JSON string, or an error naming what was expected.
 std::expected<std::string_view, Error> text_of(const boost::json::value& v, std::string_view what) {
-  if (!v.is_string()) return std::unexpected(json_error(fmt::format("invalid type: expected {}", what)));
+  if (!v.is_string()) return std::unexpected(json_error(config::json_read::invalid_type(v, what)));
   return std::string_view(v.get_string());
 }
 
 template <typename E, std::size_t N>
-std::expected<E, Error> read_exact(const boost::json::value& v, const std::array<std::pair<std::string_view, E>, N>& names,
-                                   std::string_view what) {
-  auto text = text_of(v, what);
-  if (!text) return std::unexpected(std::move(text.error()));
-  for (const auto& [name, value] : names) {
-    if (name == *text) return value;
+std::expected<E, config::ConfigError> read_exact(const boost::json::value& v,
+                                                 const std::array<std::pair<std::string_view, E>, N>& names,
+                                                 std::string_view what) {
+  if (!v.is_string()) return std::unexpected(config::json_read::invalid_type(v, what));
+  const std::string_view text = v.get_string();
+  std::array<std::string_view, N> accepted{};
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i].first == text) return names[i].second;
+    accepted[i] = names[i].first;
   }
-  return std::unexpected(json_error(fmt::format("unknown variant `{}`, expected {}", *text, what)));
+  return std::unexpected(config::make_error(config::ConfigErrorKind::UnknownVariant, std::string(text),
+                                            config::json_read::quoted_list(accepted)));
 }
 
-std::expected<std::optional<double>, Error> optional_number(const boost::json::object& o, std::string_view key) {
+// A member of `o` read into `out` (absent leaves it); an error names the key.
+template <typename T>
+std::expected<void, Error> read_member(const boost::json::object& o, std::string_view key, T& out) {
   const auto* v = o.if_contains(key);
-  if (v == nullptr || v->is_null()) return std::nullopt;
-  if (!v->is_number()) return std::unexpected(json_error(fmt::format("invalid type for `{}`: expected a number", key)));
-  return v->to_number<double>();
+  if (v == nullptr) return {};
+  if (auto ok = config::json_read::decode(*v, out); !ok) return std::unexpected(json_error(std::move(ok.error()).within(key)));
+  return {};
 }
 
 }  // namespace
@@ -90,7 +106,9 @@ std::expected<ResizeDirection, Error> read_resize_direction(const boost::json::v
       {"SouthWest", ResizeDirection::SouthWest},
       {"West", ResizeDirection::West},
   }};
-  return read_exact(v, kNames, "a resize direction");
+  auto read = read_exact(v, kNames, "a resize direction");
+  if (!read) return std::unexpected(json_error(read.error()));
+  return *read;
 }
 
 std::expected<AttentionType, Error> read_user_attention_type(const boost::json::value& v) {
@@ -98,53 +116,40 @@ std::expected<AttentionType, Error> read_user_attention_type(const boost::json::
       {"Critical", AttentionType::Critical},
       {"Informational", AttentionType::Informational},
   }};
-  if (!v.is_object()) return std::unexpected(json_error("invalid type: expected an object with a `type`"));
+  if (!v.is_object()) return std::unexpected(json_error(config::json_read::invalid_type(v, "an object with a `type`")));
   const auto* type = v.get_object().if_contains("type");
-  if (type == nullptr) return std::unexpected(json_error("missing field `type`"));
-  return read_exact(*type, kNames, "`Critical` or `Informational`");
+  if (type == nullptr) return std::unexpected(json_error(config::make_error(config::ConfigErrorKind::MissingField, "type")));
+  auto read = read_exact(*type, kNames, "a string");
+  if (!read) return std::unexpected(json_error(std::move(read.error()).within("type")));
+  return *read;
 }
 
 std::expected<ProgressStatus, Error> read_progress_bar_status(const boost::json::value& v) {
-  static constexpr std::array<std::pair<std::string_view, ProgressStatus>, 5> kNames{{
-      {"none", ProgressStatus::None},
-      {"normal", ProgressStatus::Normal},
-      {"indeterminate", ProgressStatus::Indeterminate},
-      {"paused", ProgressStatus::Paused},
-      {"error", ProgressStatus::Error},
-  }};
-  return read_exact(v, kNames, "a progress bar status");
+  auto read = read_exact(v, kProgressStatusNames, "a progress bar status");
+  if (!read) return std::unexpected(json_error(read.error()));
+  return *read;
 }
 
 std::expected<ProgressState, Error> read_progress_bar_state(const boost::json::value& v) {
-  if (!v.is_object()) return std::unexpected(json_error("invalid type: expected a progress bar state object"));
+  if (!v.is_object()) return std::unexpected(json_error(config::json_read::invalid_type(v, "a progress bar state object")));
   const auto& o = v.get_object();
   ProgressState state;
   if (const auto* status = o.if_contains("status"); status != nullptr && !status->is_null()) {
-    auto read = read_progress_bar_status(*status);
-    if (!read) return std::unexpected(std::move(read.error()));
+    auto read = read_exact(*status, kProgressStatusNames, "a progress bar status");
+    if (!read) return std::unexpected(json_error(std::move(read.error()).within("status")));
     state.status = *read;
   }
-  if (const auto* progress = o.if_contains("progress"); progress != nullptr && !progress->is_null()) {
-    if (progress->is_uint64()) {
-      state.progress = progress->get_uint64();
-    } else if (progress->is_int64() && progress->get_int64() >= 0) {
-      state.progress = static_cast<std::uint64_t>(progress->get_int64());
-    } else {
-      return std::unexpected(json_error("invalid type for `progress`: expected an unsigned integer"));
-    }
-  }
+  if (auto read = read_member(o, "progress", state.progress); !read) return std::unexpected(std::move(read.error()));
   return state;
 }
 
 std::expected<WindowSizeConstraints, Error> read_window_size_constraints(const boost::json::value& v) {
-  if (!v.is_object()) return std::unexpected(json_error("invalid type: expected a size constraints object"));
+  if (!v.is_object()) return std::unexpected(json_error(config::json_read::invalid_type(v, "a size constraints object")));
   const auto& o = v.get_object();
   WindowSizeConstraints c;
   for (auto [key, field] : {std::pair{"minWidth", &c.min_width}, std::pair{"minHeight", &c.min_height},
                             std::pair{"maxWidth", &c.max_width}, std::pair{"maxHeight", &c.max_height}}) {
-    auto read = optional_number(o, key);
-    if (!read) return std::unexpected(std::move(read.error()));
-    *field = *read;
+    if (auto read = read_member(o, key, *field); !read) return std::unexpected(std::move(read.error()));
   }
   return c;
 }

@@ -2,15 +2,21 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
+
 namespace veyra::scripts {
 namespace {
 
-void replace_all(std::string& text, std::string_view marker, std::string_view with) {
-  std::size_t at = 0;
-  while ((at = text.find(marker, at)) != std::string::npos) {
-    text.replace(at, marker.size(), with);
-    at += with.size();
-  }
+constexpr std::string_view kJsonMarker = "__TEMPLATE_";
+constexpr std::string_view kRawMarker = "__RAW_";
+constexpr std::string_view kEnd = "__";
+
+// The value given for a placeholder of this kind and name, if any.
+const Placeholder* find_value(const std::vector<Placeholder>& values, bool raw, std::string_view name) {
+  auto it = std::find_if(values.begin(), values.end(), [&](const Placeholder& p) {
+    return p.name == name && std::holds_alternative<Raw>(p.value) == raw;
+  });
+  return it == values.end() ? nullptr : &*it;
 }
 
 }  // namespace
@@ -18,7 +24,7 @@ void replace_all(std::string& text, std::string_view marker, std::string_view wi
 std::string json_parse_expression(const boost::json::value& value) {
   const auto json = boost::json::serialize(value);
   std::string out = "JSON.parse('";
-  out.reserve(out.size() + json.size() + 4);
+  out.reserve(out.size() + json.size() + json.size() / 8 + 4);
   for (char c : json) {
     if (c == '\\' || c == '\'') out += '\\';
     out += c;
@@ -27,16 +33,38 @@ std::string json_parse_expression(const boost::json::value& value) {
   return out;
 }
 
+// One pass over the template: text that a value put in is never looked at
+// again, so a value that itself contains a placeholder stays as it is.
 std::string render(std::string_view templ, const std::vector<Placeholder>& values) {
-  std::string out(templ);
-  for (const auto& [name, value] : values) {
-    if (const auto* raw = std::get_if<Raw>(&value)) {
-      replace_all(out, "__RAW_" + std::string(name) + "__", raw->text);
-    } else {
-      replace_all(out, "__TEMPLATE_" + std::string(name) + "__",
-                  json_parse_expression(std::get<boost::json::value>(value)));
+  std::string out;
+  out.reserve(templ.size());
+  std::size_t copied = 0;
+  std::size_t at = 0;
+  while ((at = templ.find("__", at)) != std::string_view::npos) {
+    const bool raw = templ.substr(at).starts_with(kRawMarker);
+    const bool json = !raw && templ.substr(at).starts_with(kJsonMarker);
+    if (!raw && !json) {
+      ++at;
+      continue;
     }
+    const std::size_t name_at = at + (raw ? kRawMarker.size() : kJsonMarker.size());
+    const std::size_t end = templ.find(kEnd, name_at);
+    if (end == std::string_view::npos) break;
+    const Placeholder* value = find_value(values, raw, templ.substr(name_at, end - name_at));
+    if (value == nullptr) {
+      ++at;
+      continue;
+    }
+    out.append(templ.substr(copied, at - copied));
+    if (raw) {
+      out.append(std::get<Raw>(value->value).text);
+    } else {
+      out.append(json_parse_expression(std::get<boost::json::value>(value->value)));
+    }
+    at = end + kEnd.size();
+    copied = at;
   }
+  out.append(templ.substr(copied));
   return out;
 }
 

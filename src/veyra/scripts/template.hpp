@@ -3,7 +3,9 @@
 //   __TEMPLATE_<name>__  the value as JSON, wrapped as JSON.parse('…') with every
 //                        backslash and single quote escaped by a backslash;
 //   __RAW_<name>__       the given text, unchanged.
-// Every occurrence is replaced; values whose placeholder does not occur are ignored.
+// Every occurrence is replaced, in one pass over the template: what a value puts
+// in is never scanned again. Values whose placeholder does not occur are ignored;
+// placeholders without a value stay as they are.
 
 #include <boost/json/value.hpp>
 

@@ -184,7 +184,7 @@ std::vector<Part> parse_pattern_string(std::string_view input, const ComponentOp
 GeneratedRegexp generate_regexp(const std::vector<Part>& parts, const ComponentOptions& options) {
   GeneratedRegexp result;
   std::string& out = result.source;
-  out = "^";
+  out.push_back('^');  // not `out = "^"`: GCC 12 reports a false -Wrestrict for it at -O3
   for (const Part& part : parts) {
     if (part.type == PartType::fixed_text) {
       if (part.modifier == Modifier::none) {

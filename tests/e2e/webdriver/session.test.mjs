@@ -1,14 +1,21 @@
-// A WebDriver session against the real shell: WebKitWebDriver starts the probe
-// application (an app-layer program on the GTK facility) with automation on,
-// and selenium-webdriver drives it: the session sees the application's name
-// and version, the main window's page, a fetch to the "app" scheme from an
-// async script, a screenshot, a second window, and quit, after which the
-// application must leave its event loop normally with status 0.
+// A WebDriver session against the product: WebKitWebDriver starts the product
+// binary (built a second time against this test's page, see CMakeLists.txt)
+// with the environment a user gives it plus automation on, and
+// selenium-webdriver drives it: the session sees the product's name and
+// version, the main window's page, scripts, a screenshot that shows the page,
+// a second window, and quit, after which the product must leave its event loop
+// normally with status 0.
+//
+// Nothing of the product's start-up is skipped: its renderer choice, its
+// facility and its app layer run as in a user's start. The driver starts
+// run_product.sh, which only runs the product and records its exit status.
 //
 // Hermetic: its own Xvfb (unless DISPLAY is set), its own XDG directories, a
-// page server and a driver on free 127.0.0.1 ports.
+// page server on the product's compiled-in 127.0.0.1 port and a driver on a
+// free one.
 //
-// Environment (set by CTest): VEYRA_WEBDRIVER_APP (the probe application) and
+// Environment (set by CTest): VEYRA_PRODUCT (the product built for this test),
+// VEYRA_PRODUCT_NAME, VEYRA_PRODUCT_VERSION, VEYRA_PRODUCT_PAGE_PORT and
 // VEYRA_WEBKIT_WEBDRIVER (the driver). selenium-webdriver is installed beside
 // this file by `npm ci` (scripts/test.sh does it).
 
@@ -18,6 +25,7 @@ import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
@@ -26,10 +34,9 @@ import assert from 'node:assert/strict';
 const require = createRequire(import.meta.url);
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 
-const APP_NAME = 'Veyra WebDriver Probe';
-const APP_VERSION = '2.5.7';
 const START_UP_DEADLINE_MS = 20000;
 const EXIT_DEADLINE_MS = 30000;
+const SCREENSHOT_DEADLINE_MS = 30000;
 
 function loadSelenium() {
   try {
@@ -40,9 +47,14 @@ function loadSelenium() {
   }
 }
 
-function required(name) {
+function setting(name) {
   const value = process.env[name];
   if (!value) throw new Error(`${name} is not set (run this test through ctest)`);
+  return value;
+}
+
+function existing(name) {
+  const value = setting(name);
   if (!fs.existsSync(value)) throw new Error(`${name}=${value} does not exist`);
   return value;
 }
@@ -63,10 +75,12 @@ function startXvfb(children) {
   });
 }
 
-function listen(server) {
+function listen(server, port = 0) {
   return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => resolve(server.address().port));
+    server.once('error', (error) => reject(port === 0 ? error : new Error(
+      `cannot serve the product's page on 127.0.0.1:${port} (${error.code}); ` +
+      'configure another VEYRA_WEBDRIVER_PAGE_PORT')));
+    server.listen(port, '127.0.0.1', () => resolve(server.address().port));
   });
 }
 
@@ -106,20 +120,75 @@ function waitForFile(file, ms) {
       if (fs.existsSync(file)) finish(null, fs.readFileSync(file, 'utf8'));
     };
     const timer = setTimeout(() => finish(new Error(`${path.basename(file)} was not written in time: ` +
-                                                    'the application did not leave its event loop')), ms);
+                                                    'the product did not leave its event loop')), ms);
     watcher.on('change', check);
     check();
   });
 }
 
-function pngSize(bytes) {
-  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  assert.ok(bytes.length > 24 && bytes.subarray(0, 8).equals(signature), 'the screenshot is a PNG');
-  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+// A command that must answer: without compositing a screenshot once waited for
+// a paint that a still page never makes.
+function answered(promise, what, ms) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not answer in ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
+// The pixels of an 8-bit RGB or RGBA PNG without interlacing (what WebKit writes).
+function decodePng(bytes) {
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  assert.ok(bytes.length > 33 && bytes.subarray(0, 8).equals(signature), 'the screenshot is a PNG');
+  const width = bytes.readUInt32BE(16);
+  const height = bytes.readUInt32BE(20);
+  const [depth, colour, , , interlace] = bytes.subarray(24, 29);
+  assert.ok(depth === 8 && (colour === 2 || colour === 6) && interlace === 0,
+            `a PNG this test reads (depth ${depth}, colour type ${colour}, interlace ${interlace})`);
+  const channels = colour === 6 ? 4 : 3;
+  const chunks = [];
+  for (let at = 8; at + 8 <= bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    if (type === 'IDAT') chunks.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(chunks));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+                  : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const predictor = [0, a, b, (a + b) >> 1, paeth][filter];
+      assert.ok(predictor !== undefined, `PNG filter ${filter}`);
+      pixels[y * stride + x] = (line[x] + predictor) & 0xff;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+
+// The share of pixels of the given colour.
+function share(image, [r, g, b]) {
+  let count = 0;
+  for (let i = 0; i < image.pixels.length; i += image.channels) {
+    if (image.pixels[i] === r && image.pixels[i + 1] === g && image.pixels[i + 2] === b) ++count;
+  }
+  return count / (image.width * image.height);
+}
+
+// The main page's background fills the screenshot; nothing else on the page has it.
+const PAGE_COLOUR = [255, 204, 0];
+
 const pages = {
-  '/': '<!doctype html><html><head><title>Main page</title></head><body><h1>main</h1></body></html>',
+  '/': '<!doctype html><html><head><title>Main page</title></head>' +
+       `<body style="background: rgb(${PAGE_COLOUR})"><h1>main</h1></body></html>`,
   '/second': '<!doctype html><html><head><title>Second page</title></head><body>second</body></html>',
 };
 
@@ -128,8 +197,11 @@ const env = {};
 before(async () => {
   env.children = [];
   env.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veyra-webdriver-'));
-  const app = required('VEYRA_WEBDRIVER_APP');
-  const driverBinary = required('VEYRA_WEBKIT_WEBDRIVER');
+  const product = existing('VEYRA_PRODUCT');
+  const driverBinary = existing('VEYRA_WEBKIT_WEBDRIVER');
+  env.productName = setting('VEYRA_PRODUCT_NAME');
+  env.productVersion = setting('VEYRA_PRODUCT_VERSION');
+  const pagePort = Number(setting('VEYRA_PRODUCT_PAGE_PORT'));
   env.selenium = loadSelenium();
 
   const display = process.env.DISPLAY || await startXvfb(env.children);
@@ -139,7 +211,7 @@ before(async () => {
     response.writeHead(body ? 200 : 404, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' });
     response.end(body ?? '');
   });
-  const pagePort = await listen(env.pageServer);
+  await listen(env.pageServer, pagePort);
   env.pageUrl = `http://127.0.0.1:${pagePort}/`;
 
   const driverPort = await freePort();
@@ -151,7 +223,8 @@ before(async () => {
   };
   env.driverLog = path.join(env.dir, 'driver.log');
   const log = fs.openSync(env.driverLog, 'w');
-  // The application inherits this environment from the driver.
+  // The product inherits this environment from the driver: the test's own
+  // display and XDG directories, automation on, nothing else of ours.
   env.driver = spawn(driverBinary, [`--port=${driverPort}`], {
     stdio: ['ignore', log, log],
     env: {
@@ -171,10 +244,10 @@ before(async () => {
   env.statusFile = path.join(env.dir, 'status', 'exit-status');
   fs.mkdirSync(path.dirname(env.statusFile));
   env.capabilities = {
-    browserName: APP_NAME,
+    browserName: env.productName,
     'webkitgtk:browserOptions': {
-      binary: app,
-      args: [`--page=${env.pageUrl}`, `--status-file=${env.statusFile}`],
+      binary: path.join(HERE, 'run_product.sh'),
+      args: [env.statusFile, product],
     },
   };
 });
@@ -191,11 +264,11 @@ after(async () => {
   if (env.dir) fs.rmSync(env.dir, { recursive: true, force: true });
 });
 
-test('a WebDriver session drives the shell, and quit ends the application with status 0', async () => {
+test('a WebDriver session drives the product, and quit ends it with status 0', async () => {
   try {
     await drive();
   } catch (error) {
-    // What the driver and the application printed.
+    // What the driver and the product printed.
     process.stderr.write(fs.readFileSync(env.driverLog, 'utf8'));
     throw error;
   }
@@ -206,27 +279,36 @@ async function drive() {
   const driver = await new Builder().usingServer(env.driverUrl).withCapabilities(env.capabilities).build();
   env.session = driver;
 
-  // The session names the application as the application named itself.
+  // The session names the product as the product names itself.
   const capabilities = await driver.getCapabilities();
-  assert.equal(capabilities.get('browserName'), APP_NAME);
-  assert.equal(capabilities.get('browserVersion'), APP_VERSION);
+  assert.equal(capabilities.get('browserName'), env.productName);
+  // WebKit leaves out trailing zero parts of the version (1.0.0 is "1").
+  assert.equal(capabilities.get('browserVersion'), env.productVersion.replace(/(\.0)+$/, ''));
 
-  // The first browsing context is the main window's web view, with its own page.
+  // The first browsing context is the main window's web view, with the product's page.
   const main = await driver.getWindowHandle();
   assert.equal(await driver.getCurrentUrl(), env.pageUrl);
   assert.equal(await driver.getTitle(), 'Main page');
-
-  // An async script reaches the application's "app" scheme and gets its answer.
+  assert.equal(await driver.executeScript('return document.querySelector("h1").textContent'), 'main');
   const answer = await driver.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
-    fetch('app://localhost/echo', { method: 'POST', body: 'ping' })
-      .then((r) => r.text().then((body) => done({ status: r.status, header: r.headers.get('Veyra-Response'), body })))
-      .catch((e) => done({ error: String(e) }));`);
-  assert.deepEqual(answer, { status: 200, header: 'ok', body: 'echo:ping' });
+    setTimeout(() => done(document.title + ' later'), 10);`);
+  assert.equal(answer, 'Main page later');
 
-  const screenshot = Buffer.from(await driver.takeScreenshot(), 'base64');
-  const size = pngSize(screenshot);
-  assert.ok(size.width > 0 && size.height > 0, `screenshot ${size.width}x${size.height}`);
+  // Once the page has drawn its first frames it is still, so nothing repaints
+  // it: the screenshot must not wait for a paint. It shows the page's viewport.
+  // (Taken before the first frame reached the window, it would be blank.)
+  await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const frames = () => requestAnimationFrame(() => requestAnimationFrame(() => done()));
+    if (document.readyState === 'complete') frames(); else addEventListener('load', frames);`);
+  const viewport = await driver.executeScript(
+    'return [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio].map(Math.round)');
+  const shot = await answered(driver.takeScreenshot(), 'Take Screenshot', SCREENSHOT_DEADLINE_MS);
+  const image = decodePng(Buffer.from(shot, 'base64'));
+  assert.deepEqual([image.width, image.height], viewport);
+  const painted = share(image, PAGE_COLOUR);
+  assert.ok(painted > 0.9, `the page's background covers ${(painted * 100).toFixed(1)}% of the screenshot`);
 
   // A new window of the session's own, on the same browsing context, closed again.
   await driver.switchTo().newWindow('window');
@@ -240,7 +322,7 @@ async function drive() {
   await driver.switchTo().window(main);
   assert.equal(await driver.getTitle(), 'Main page');
 
-  // quit closes the main window; the application leaves its loop with status 0.
+  // quit closes the main window; the product leaves its loop with status 0.
   env.session = undefined;
   await driver.quit();
   const status = await waitForFile(env.statusFile, EXIT_DEADLINE_MS);

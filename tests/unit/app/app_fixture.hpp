@@ -3,8 +3,8 @@
 
 #include "tovenmark/context.hpp"
 #include "veyra/app/app_manager.hpp"
-#include "veyra/app/builder.hpp"
 #include "veyra/facility/memory/memory_facility.hpp"
+#include "veyra/startup/builder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,7 @@ class AppTest : public ::testing::Test {
   const AppHandle& handle() const { return app->handle(); }
   AppManager& manager() const { return app->manager(); }
 
-  std::vector<std::string> plugin_names() {
-    std::lock_guard lock(manager().plugins_mutex);
-    std::vector<std::string> names;
-    for (auto name : manager().plugins.names()) names.emplace_back(name);
-    return names;
-  }
+  std::vector<std::string> plugin_names() { return manager().plugins().names(); }
 };
 
 }  // namespace veyra::testing

@@ -1,6 +1,6 @@
 #include "tovenmark/context.hpp"
 #include "tovenmark/context_values.hpp"
-#include "veyra/app/run.hpp"
+#include "veyra/startup/run.hpp"
 
 #include <gtest/gtest.h>
 

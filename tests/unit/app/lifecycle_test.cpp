@@ -89,7 +89,7 @@ TEST_F(LifecycleTest, AConfigurationWhoseWindowsAreNotCreatedStartsWithNoWindowA
   facility.loop().set_return_when_idle(true);
   EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
   EXPECT_TRUE(app->ran_setup());
-  EXPECT_TRUE(manager().windows.empty());
+  EXPECT_TRUE(manager().windows().empty());
   EXPECT_FALSE(facility.loop().ended());
 }
 
@@ -99,13 +99,19 @@ TEST_F(LifecycleTest, SetupCreatesTheConfiguredWindowsWithTheirWebViews) {
   build(Builder("macos"), testing::test_context({window_config("main"), hidden}));
   facility.loop().set_return_when_idle(true);
   EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
-  EXPECT_TRUE(manager().get_window("main").has_value());
-  EXPECT_TRUE(manager().get_webview("main").has_value());
+  auto window = manager().get_window("main");
+  auto webview = manager().get_webview("main");
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(webview.has_value());
   EXPECT_FALSE(manager().get_window("hidden").has_value());
   const auto& windows = handle().runtime().context().main_thread().windows();
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows.begin()->second.label, "main");
-  EXPECT_EQ(windows.begin()->second.webviews.size(), 1u);
+  ASSERT_EQ(windows.begin()->second.webviews.size(), 1u);
+  // The handles carry the dispatchers of the native window and web view.
+  EXPECT_EQ(window->dispatcher().id(), windows.begin()->first);
+  EXPECT_EQ(webview->dispatcher().window_id(), windows.begin()->first);
+  EXPECT_EQ(webview->dispatcher().webview_id(), windows.begin()->second.webviews.front().id);
 }
 
 TEST_F(LifecycleTest, ClosingTheOnlyWindowEndsInOrderAndCleansUp) {
@@ -146,7 +152,7 @@ TEST_F(LifecycleTest, APluginThatPreventsTheExitKeepsTheApplicationRunningWithNo
 
   EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
   EXPECT_FALSE(facility.loop().ended());
-  EXPECT_TRUE(manager().windows.empty());
+  EXPECT_TRUE(manager().windows().empty());
   EXPECT_EQ(events.back(), "ExitRequested");
 }
 

@@ -64,7 +64,7 @@ TEST_F(AppTest, PluginSettingsComeFromTheConfigurationOrAreNull) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().text(),
             "failed to initialize plugin `typed`: Error deserializing 'plugins.typed' within your Veyra "
-            "configuration: invalid type: map, expected unit");
+            "configuration: invalid type: object, expected unit");
   // The refused plugin was dropped; the earlier one stays.
   const auto names = plugin_names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "typed"), 1);
@@ -92,8 +92,7 @@ TEST_F(AppTest, SetupHooksRunOnceThoughEveryPluginIsInitializedTwice) {
                      .build());
   build(std::move(builder));
   {
-    std::lock_guard lock(manager().plugins_mutex);
-    ASSERT_TRUE(manager().plugins.initialize_all(handle(), manager().config.plugins));
+    ASSERT_TRUE(manager().plugins().initialize_all(handle(), manager().config.plugins));
   }
   EXPECT_EQ(setups, 1);
 }
@@ -107,12 +106,7 @@ TEST_F(AppTest, AnInvokeForAnUnknownPluginIsRejectedAndNoPluginSeesIt) {
   std::optional<InvokeResponse> answer;
   Invoke invoke{InvokeMessage{"ping", boost::json::value(), {}},
                 InvokeResolver([&](InvokeResponse response) { answer = std::move(response); })};
-  bool handled = false;
-  {
-    std::lock_guard lock(manager().plugins_mutex);
-    handled = manager().plugins.extend_api("nowhere", invoke);
-  }
-  EXPECT_TRUE(handled);
+  EXPECT_TRUE(manager().plugins().extend_api("nowhere", invoke));
   EXPECT_FALSE(seen);
   ASSERT_TRUE(answer.has_value());
   ASSERT_FALSE(answer->has_value());
@@ -129,13 +123,17 @@ TEST_F(AppTest, NavigationStopsAtTheFirstPluginThatRefuses) {
         })
         .build();
   };
-  build();
+  config::WindowConfig window;
+  window.url = config::WebviewUrl::from_text("https://app.example/");
+  build(Builder("macos"), testing::test_context({window}));
+  facility.loop().set_return_when_idle(true);
+  app->run_return([](const AppHandle&, RunEvent&) {});  // set-up creates the window and its web view
   ASSERT_TRUE(handle().plugin(plugin("a", true)));
   ASSERT_TRUE(handle().plugin(plugin("b", false)));
   ASSERT_TRUE(handle().plugin(plugin("c", true)));
-  Webview webview(handle(), "main", "main");
-  std::lock_guard lock(manager().plugins_mutex);
-  EXPECT_FALSE(manager().plugins.on_navigation(webview, "https://example.com/"));
+  auto webview = manager().get_webview("main");
+  ASSERT_TRUE(webview.has_value());
+  EXPECT_FALSE(manager().plugins().on_navigation(*webview, "https://example.com/"));
   EXPECT_EQ(asked, (std::vector<std::string>{"a", "b"}));
 }
 

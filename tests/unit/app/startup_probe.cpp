@@ -4,9 +4,9 @@
 //   bad-plugin-settings  the configuration gives a plugin settings it cannot read
 
 #include "tovenmark/context.hpp"
-#include "veyra/app/builder.hpp"
-#include "veyra/app/run.hpp"
 #include "veyra/facility/memory/memory_facility.hpp"
+#include "veyra/startup/builder.hpp"
+#include "veyra/startup/run.hpp"
 
 #include <cstring>
 

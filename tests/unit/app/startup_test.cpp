@@ -48,7 +48,7 @@ TEST(Startup, ABuildErrorEndsWithStatus101AndTheError) {
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
             "error while running veyra application: failed to initialize plugin `probe`: Error deserializing "
-            "'plugins.probe' within your Veyra configuration: invalid type: map, expected unit\n");
+            "'plugins.probe' within your Veyra configuration: invalid type: object, expected unit\n");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "veyra/config/absolute_url.hpp"
 #include "veyra/config/color.hpp"
+#include "veyra/config/color_json.hpp"
 #include "veyra/config/logical_position.hpp"
 #include "veyra/config/prevent_overflow.hpp"
 #include "veyra/config/webview_url.hpp"
 #include "veyra/config/window_effects.hpp"
 #include "veyra/config/window_styles.hpp"
+#include "veyra/config/window_styles_json.hpp"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

@@ -65,7 +65,8 @@ class RuntimeTest : public ::testing::Test {
     const auto id = runtime.context().next_window_id().next();
     auto sent = runtime.context().send_user_message(message::CreateWindow{
         id, [&](facility::Facility& f) -> std::expected<WindowWrapper, Error> {
-          auto window = f.create_window(facility::WindowAttributes{.focused = false});
+          auto window =
+              f.create_window(facility::WindowAttributes{.inner_size = LogicalSize<double>{400, 300}, .focused = false});
           if (!window) return std::unexpected(Error(ErrorKind::CreateWindow));
           native = (*window)->id();
           WindowWrapper wrapper;

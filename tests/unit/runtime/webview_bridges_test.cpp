@@ -66,6 +66,11 @@ TEST_F(BridgeTest, EachCallbackHasItsRuleForAnUnparsableUrl) {
   facility.load(native, facility::LoadEvent::Committed, "https://example.com/");
   facility.load(native, facility::LoadEvent::Finished, bad);
   facility.load(native, facility::LoadEvent::Finished, "https://example.com/");
+  // The decisions were answered inside the engine's calls; the notifications wait for the loop.
+  EXPECT_EQ(seen, (std::vector<std::string>{"navigation https://example.com/next", "new window https://a.example/",
+                                            "download https://example.com/f"}));
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
 
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "navigation https://example.com/next", "new window https://a.example/",
@@ -93,6 +98,8 @@ TEST_F(BridgeTest, TheIpcBridgeDropsWhatIsNotAStringFromAValidUrl) {
   facility.post_message(native, "https://example.com/page", std::nullopt);  // not a string
   facility.post_message(native, "not a url", "{\"cmd\":1}");
   facility.post_message(native, "https://example.com/page", "{\"cmd\":1}");
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
   EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{{"https://example.com/page", "{\"cmd\":1}"}}));
   EXPECT_EQ(label, "main");
 }
@@ -111,10 +118,13 @@ TEST_F(BridgeTest, ScriptsEvaluatedBeforeTheFirstCommitRunAfterItInOrder) {
   facility.load(native, facility::LoadEvent::Started, "https://example.com/");
   EXPECT_TRUE(view->evaluated.empty());
   facility.load(native, facility::LoadEvent::Committed, "https://example.com/");
-  EXPECT_EQ(order, (std::vector<std::string>{"started"}));
+  EXPECT_EQ(view->evaluated, (std::vector<std::string>{"one()", "two()"}));
   ASSERT_TRUE(webview.eval_script("three()"));
   facility.load(native, facility::LoadEvent::Committed, "https://example.com/again");
   EXPECT_EQ(view->evaluated, (std::vector<std::string>{"one()", "two()", "three()"}));
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"started", "started"}));
 }
 
 TEST_F(BridgeTest, SchemeResponsesCrossThreadsAndLateAnswersAreHarmless) {
@@ -246,8 +256,65 @@ TEST_F(BridgeTest, TheDefaultTerminationHandlerReloadsThePage) {
   pending.on_web_content_process_terminate_handler = [&] { custom = true; };
   auto* other = build(std::move(pending));
   facility.terminate_content_process(native);
+  EXPECT_FALSE(custom);  // a user handler is a notification: it runs from the loop
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
   EXPECT_TRUE(custom);
   EXPECT_EQ(other->reloads, 0);
+}
+
+TEST_F(BridgeTest, NotificationsRunFromTheLoopInTheOrderTheEngineGaveThem) {
+  std::vector<std::string> heard;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.ipc_handler = [&](DetachedWebview, IpcRequest request) { heard.push_back("message " + request.body); };
+  pending.on_page_load_handler = [&](const url::Url& url, PageLoadEvent event) {
+    heard.push_back(std::string(event == PageLoadEvent::Started ? "started " : "finished ") + std::string(url.href()));
+  };
+  pending.document_title_changed_handler = [&](std::string_view title) { heard.push_back("title " + std::string(title)); };
+  pending.download_handler = std::make_shared<std::function<bool(const DownloadEvent&)>>([&](const DownloadEvent& e) {
+    if (const auto* f = std::get_if<download_event::Finished>(&e)) heard.push_back("download " + f->path->string());
+    return true;
+  });
+  pending.on_web_content_process_terminate_handler = [&] { heard.push_back("terminated"); };
+  on_event = [&](RunEvent& event) {
+    if (auto* e = std::get_if<run_event::WindowEvent>(&event)) {
+      if (std::holds_alternative<window_event::DragDrop>(e->event)) heard.push_back("drop");
+    }
+  };
+  build(std::move(pending));
+
+  facility.load(native, facility::LoadEvent::Committed, "https://example.com/");
+  facility.post_message(native, "https://example.com/", "one");
+  facility.change_title(native, "Report");
+  EXPECT_TRUE(facility.drag(native, facility::drag::Drop{{"/tmp/a.txt"}, {1, 2}}));
+  facility.post_message(native, "https://example.com/", "two");
+  facility.finish_download(native, "https://example.com/f", "/dl/f.txt", true);
+  facility.load(native, facility::LoadEvent::Finished, "https://example.com/");
+  facility.terminate_content_process(native);
+  EXPECT_TRUE(heard.empty()) << "a handler ran inside the engine's call";
+
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"started https://example.com/", "message one", "title Report", "drop",
+                                             "message two", "download /dl/f.txt", "finished https://example.com/",
+                                             "terminated"}));
+}
+
+TEST_F(BridgeTest, AMessageStillQueuedWhenItsWebviewClosesIsHarmless) {
+  int messages = 0;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.ipc_handler = [&](DetachedWebview webview, IpcRequest) {
+    ++messages;
+    // The web view is gone by now: the handler still gets its message, and using the web view is harmless.
+    EXPECT_EQ(webview.label, "main");
+    (void)webview.dispatcher.eval_script("late()");
+  };
+  build(std::move(pending));
+  facility.post_message(native, "https://example.com/", "one");
+  ASSERT_TRUE(detached->webview->webview.dispatcher.close());
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(messages, 1);
 }
 
 TEST(DownloadPath, TakenNamesGetANumberBeforeTheExtension) {

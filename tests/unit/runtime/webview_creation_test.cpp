@@ -31,10 +31,10 @@ TEST_F(RuntimeTest, TheIpcScriptIsInjectedFirstInTheMainFrameOnly) {
   auto window = runtime.create_window(std::move(pending)).value();
   const auto& scripts = webviews_of(window.id).at(0)->description.scripts;
   ASSERT_EQ(scripts.size(), 3u);
-  EXPECT_EQ(scripts[0], (facility::UserScript{std::string(scripts::kIpcPostMessageScript), true}));
-  EXPECT_NE(scripts[0].source.find("Object.freeze"), std::string::npos);
-  EXPECT_EQ(scripts[1], (facility::UserScript{"first();", false}));
-  EXPECT_EQ(scripts[2], (facility::UserScript{"second();", true}));
+  EXPECT_EQ(scripts[0], (facility::InitializationScript{std::string(scripts::kIpcPostMessageScript), true}));
+  EXPECT_NE(scripts[0].script.find("Object.freeze"), std::string::npos);
+  EXPECT_EQ(scripts[1], (facility::InitializationScript{"first();", false}));
+  EXPECT_EQ(scripts[2], (facility::InitializationScript{"second();", true}));
   EXPECT_EQ(webviews_of(window.id).at(0)->description.message_channel, "ipc");
 }
 

@@ -13,6 +13,19 @@ TEST(ScriptTemplate, FillsJsonAndRawPlaceholdersEverywhere) {
             "__TEMPLATE_unused_here__");
 }
 
+TEST(ScriptTemplate, ValuesAreNeverScannedAgain) {
+  // A value that holds a placeholder (a page-given string, a spliced script)
+  // goes in as it is; the placeholder it carries is not filled.
+  const auto out = render("__RAW_a__|__TEMPLATE_b__|__RAW_b__",
+                          {{"a", Raw{"__RAW_b__"}}, {"b", boost::json::value("__RAW_b__")}, {"b", Raw{"x"}}});
+  EXPECT_EQ(out, "__RAW_b__|JSON.parse('\"__RAW_b__\"')|x");
+}
+
+TEST(ScriptTemplate, TextAroundMarkersIsKept) {
+  EXPECT_EQ(render("a__b __TEMPLATE_ __RAW_x", {{"x", Raw{"y"}}}), "a__b __TEMPLATE_ __RAW_x");
+  EXPECT_EQ(render("___RAW_x__", {{"x", Raw{"y"}}}), "_y");
+}
+
 TEST(ScriptTemplate, ObjectsBecomeJsonParseExpressions) {
   boost::json::object pattern{{"pattern", "brownfield"}};
   EXPECT_EQ(json_parse_expression(pattern), "JSON.parse('{\"pattern\":\"brownfield\"}')");

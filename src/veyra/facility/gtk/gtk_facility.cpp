@@ -83,6 +83,7 @@ std::optional<PhysicalPosition<double>> GtkFacility::cursor_position() {
 
 std::expected<std::unique_ptr<Window>, std::string> GtkFacility::create_window(const WindowAttributes& attributes) {
   VEYRA_ASSERT_MAIN_THREAD();
+  if (!attributes.inner_size) return std::unexpected(std::string("the window has no inner size"));
   return std::make_unique<GtkNativeWindow>(loop_, attributes);
 }
 

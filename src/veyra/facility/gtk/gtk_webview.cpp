@@ -1,6 +1,7 @@
 #include "veyra/facility/gtk/gtk_webview.hpp"
 
 #include "veyra/core/log.hpp"
+#include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_cookies.hpp"
 #include "veyra/facility/gtk/gtk_request_body.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 GQuark owner_key() { return g_quark_from_static_string("veyra-webview"); }
 
-int px(double v) { return static_cast<int>(std::lround(v)); }
+int px(double v) { return saturating_round<int>(v); }
 
 GdkRGBA rgba_of(const config::Color& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
@@ -42,8 +43,8 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription d
   apply_settings();
   for (const auto& script : description_.scripts) {
     auto* user_script = webkit_user_script_new(
-        script.source.c_str(),
-        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        script.script.c_str(),
+        script.for_main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_manager_.get(), user_script);
     webkit_user_script_unref(user_script);

@@ -1,5 +1,6 @@
 #include "veyra/facility/gtk/gtk_window.hpp"
 
+#include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_monitor.hpp"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 // Last: X11 defines macros that clash with other headers.
 #include <X11/Xlib.h>
@@ -22,7 +24,7 @@ namespace {
 std::atomic<NativeWindowId> next_window_id{1};
 
 // GDK takes whole logical pixels.
-int px(double v) { return static_cast<int>(std::lround(v)); }
+int px(double v) { return saturating_round<int>(v); }
 
 // CSS cursor names, in the order of CursorIcon.
 constexpr std::array<const char*, 35> kCursorNames = {
@@ -72,20 +74,10 @@ GtkNativeWindow::GtkNativeWindow(GtkEventLoop& loop, const WindowAttributes& a)
   gtk_widget_show(GTK_WIDGET(content_));
 
   gtk_window_set_title(window_, a.title.c_str());
-  const double scale = primary_monitor().value_or(NativeMonitor{}).scale_factor;
-  const auto size = a.inner_size.value_or(LogicalSize<double>{800 / scale, 600 / scale});
-  min_width_ = a.min_width;
-  min_height_ = a.min_height;
-  max_width_ = a.max_width;
-  max_height_ = a.max_height;
-  // GTK clamps its own resizes to the hints, so the first size is clamped too.
-  double w = size.width;
-  double h = size.height;
-  if (max_width_) w = std::min(w, *max_width_);
-  if (max_height_) h = std::min(h, *max_height_);
-  if (min_width_) w = std::max(w, *min_width_);
-  if (min_height_) h = std::max(h, *min_height_);
-  gtk_window_set_default_size(window_, px(w), px(h));
+  // The runtime settled the size within the limits (GtkFacility checks it is there).
+  const auto size = *a.inner_size;
+  limits_ = {a.min_width, a.min_height, a.max_width, a.max_height};
+  gtk_window_set_default_size(window_, px(size.width), px(size.height));
   apply_size_limits();
   if (a.position) gtk_window_move(window_, px(a.position->x), px(a.position->y));
 
@@ -106,7 +98,7 @@ GtkNativeWindow::GtkNativeWindow(GtkEventLoop& loop, const WindowAttributes& a)
   theme_ = a.theme;
   if (a.background_color) set_background_color(a.background_color);
   if (a.icon) set_icon(a.icon);
-  if (a.maximized && a.maximizable) gtk_window_maximize(window_);
+  if (a.maximized) gtk_window_maximize(window_);
   if (a.fullscreen) {
     auto* display = gdk_display_get_default();
     GdkMonitor* target = nullptr;
@@ -164,10 +156,10 @@ void GtkNativeWindow::report(decltype(NativeWindowEvent::event) event) {
 }
 
 // The window manager's close (WM_DELETE_WINDOW) or gtk_window_close: the
-// runtime decides, so GTK never closes the window by itself.
+// runtime decides (also whether a window that is not closable, or has a
+// sheet, hears the user), so GTK never closes the window by itself.
 gboolean GtkNativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
-  auto& w = *static_cast<GtkNativeWindow*>(self);
-  if (w.closable_ && w.sheet_ == nullptr) w.report(native_window_event::CloseRequested{});
+  static_cast<GtkNativeWindow*>(self)->report(native_window_event::CloseRequested{});
   return TRUE;
 }
 
@@ -198,7 +190,8 @@ gboolean GtkNativeWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
-// Window managers may ignore the Motif hints: refuse what our flags forbid.
+// Window managers may ignore the hints that take a control away: undo a
+// maximize or minimize the user reached through such a control.
 gboolean GtkNativeWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
   auto& w = *static_cast<GtkNativeWindow*>(self);
   w.state_ = event->new_window_state;
@@ -299,18 +292,6 @@ std::optional<NativeMonitor> GtkNativeWindow::monitor() const {
 
 void GtkNativeWindow::request_redraw() { gtk_widget_queue_draw(GTK_WIDGET(window_)); }
 
-void GtkNativeWindow::center() {
-  auto m = monitor();
-  if (!m || !m->screen) return;
-  // The work area back in GDK's top-left coordinates.
-  const auto& f = m->screen->frame;
-  const auto& v = m->screen->visible_frame;
-  const double top = m->bounds.y + ((f.y + f.height) - (v.y + v.height));
-  const double left = v.x;
-  const auto outer = outer_size();
-  gtk_window_move(window_, px(left + (v.width - outer.width) / 2), px(top + (v.height - outer.height) / 2));
-}
-
 void GtkNativeWindow::request_user_attention(std::optional<AttentionType> type) {
   gtk_window_set_urgency_hint(window_, type ? TRUE : FALSE);
 }
@@ -324,10 +305,7 @@ void GtkNativeWindow::set_resizable(bool value) {
   gtk_window_set_resizable(window_, value ? TRUE : FALSE);
 }
 
-void GtkNativeWindow::set_maximizable(bool value) {
-  maximizable_ = value;
-  if (!value && is_maximized()) gtk_window_unmaximize(window_);
-}
+void GtkNativeWindow::set_maximizable(bool value) { maximizable_ = value; }
 
 void GtkNativeWindow::set_minimizable(bool value) { minimizable_ = value; }
 
@@ -337,17 +315,17 @@ void GtkNativeWindow::set_closable(bool value) {
 }
 
 void GtkNativeWindow::set_maximized(bool value) {
-  if (value && maximizable_) {
+  if (value) {
     gtk_window_maximize(window_);
-  } else if (!value) {
+  } else {
     gtk_window_unmaximize(window_);
   }
 }
 
 void GtkNativeWindow::set_minimized(bool value) {
-  if (value && minimizable_) {
+  if (value) {
     gtk_window_iconify(window_);
-  } else if (!value) {
+  } else {
     gtk_window_deiconify(window_);
     gtk_window_present(window_);
   }
@@ -382,24 +360,8 @@ void GtkNativeWindow::set_inner_size(LogicalSize<double> size) {
   gtk_window_resize(window_, std::max(1, px(size.width)), std::max(1, px(size.height)));
 }
 
-void GtkNativeWindow::set_min_size(std::optional<LogicalSize<double>> size) {
-  min_width_ = size ? std::optional(size->width) : std::nullopt;
-  min_height_ = size ? std::optional(size->height) : std::nullopt;
-  apply_size_limits();
-}
-
-void GtkNativeWindow::set_max_size(std::optional<LogicalSize<double>> size) {
-  max_width_ = size ? std::optional(size->width) : std::nullopt;
-  max_height_ = size ? std::optional(size->height) : std::nullopt;
-  apply_size_limits();
-}
-
-void GtkNativeWindow::set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
-                                      std::optional<double> max_width, std::optional<double> max_height) {
-  min_width_ = min_width;
-  min_height_ = min_height;
-  max_width_ = max_width;
-  max_height_ = max_height;
+void GtkNativeWindow::set_size_limits(const SizeLimits& limits) {
+  limits_ = limits;
   apply_size_limits();
 }
 
@@ -408,15 +370,16 @@ void GtkNativeWindow::set_size_limits(std::optional<double> min_width, std::opti
 void GtkNativeWindow::apply_size_limits() {
   GdkGeometry g{};
   int mask = 0;
-  if (min_width_ || min_height_) {
+  const auto& l = limits_;
+  if (l.min_width || l.min_height) {
     mask |= GDK_HINT_MIN_SIZE;
-    g.min_width = min_width_ ? px(*min_width_) : 0;
-    g.min_height = min_height_ ? px(*min_height_) : 0;
+    g.min_width = l.min_width ? px(*l.min_width) : 0;
+    g.min_height = l.min_height ? px(*l.min_height) : 0;
   }
-  if (max_width_ || max_height_) {
+  if (l.max_width || l.max_height) {
     mask |= GDK_HINT_MAX_SIZE;
-    g.max_width = max_width_ ? px(*max_width_) : SHRT_MAX;
-    g.max_height = max_height_ ? px(*max_height_) : SHRT_MAX;
+    g.max_width = l.max_width ? px(*l.max_width) : SHRT_MAX;
+    g.max_height = l.max_height ? px(*l.max_height) : SHRT_MAX;
   }
   gtk_window_set_geometry_hints(window_, nullptr, &g, static_cast<GdkWindowHints>(mask));
 }
@@ -557,7 +520,9 @@ void GtkNativeWindow::set_background_color(std::optional<config::Color> color) {
 }
 
 void GtkNativeWindow::set_icon(std::optional<Icon> icon) {
-  if (!icon || icon->width == 0 || icon->height == 0 ||
+  // GDK counts pixels and row strides in int.
+  constexpr std::uint32_t kLargest = static_cast<std::uint32_t>(INT_MAX / 4);
+  if (!icon || icon->width == 0 || icon->height == 0 || icon->width > kLargest || icon->height > kLargest ||
       icon->rgba.size() != static_cast<std::size_t>(icon->width) * icon->height * 4) {
     gtk_window_set_icon(window_, nullptr);
     return;

@@ -1,8 +1,10 @@
 #pragma once
 // A native window on GtkWindow. Sizes and positions are logical pixels;
-// physical = logical × the window's scale factor. Attributes that window
-// managers may ignore (closable, maximizable, minimizable, always on top) are
-// kept as our own flags and enforced here.
+// physical = logical × the window's scale factor. GTK has no maximizable or
+// minimizable flag: they are kept here, read back, and stand for the window
+// manager's controls (a maximize or minimize the user gets through a window
+// manager that ignores the hints is undone). Which operations the flags allow
+// is the runtime's rule.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
@@ -38,13 +40,13 @@ class GtkNativeWindow final : public Window {
   bool is_closable() const override { return closable_; }
   bool is_visible() const override;
   bool is_always_on_top() const override { return always_on_top_; }
+  SizeLimits size_limits() const override { return limits_; }
   std::string title() const override;
   config::Theme theme() const override;
   std::optional<NativeMonitor> monitor() const override;
   std::uintptr_t native_handle() const override { return reinterpret_cast<std::uintptr_t>(window_); }
 
   void request_redraw() override;
-  void center() override;
   void request_user_attention(std::optional<AttentionType> type) override;
   void set_title(std::string_view title) override;
   void set_resizable(bool value) override;
@@ -61,10 +63,7 @@ class GtkNativeWindow final : public Window {
   void set_visible_on_all_workspaces(bool value) override;
   void set_content_protected(bool value) override { content_protected_ = value; }
   void set_inner_size(LogicalSize<double> size) override;
-  void set_min_size(std::optional<LogicalSize<double>> size) override;
-  void set_max_size(std::optional<LogicalSize<double>> size) override;
-  void set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
-                       std::optional<double> max_width, std::optional<double> max_height) override;
+  void set_size_limits(const SizeLimits& limits) override;
   void set_outer_position(LogicalPosition<double> position) override;
   void set_fullscreen(bool value) override;
   void set_simple_fullscreen(bool value) override { set_fullscreen(value); }
@@ -115,7 +114,7 @@ class GtkNativeWindow final : public Window {
   gulong theme_handler_ = 0;
   gulong dark_handler_ = 0;
   GdkWindowState state_ = static_cast<GdkWindowState>(0);
-  std::optional<double> min_width_, min_height_, max_width_, max_height_;
+  SizeLimits limits_;
   bool maximizable_ = true;
   bool minimizable_ = true;
   bool closable_ = true;

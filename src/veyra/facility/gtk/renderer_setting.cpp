@@ -23,14 +23,18 @@ std::optional<RendererSetting> choose_renderer_setting(const MachineFacts& facts
   if (facts.nvidia_proprietary && !facts.wayland) {
     return RendererSetting{kDisableDmabuf, "1", "the proprietary NVIDIA driver on X11 shows a blank DMA-BUF surface"};
   }
-  if (!facts.has_render_node) {
+  // Without a render node the defaults still draw (in software under Xvfb),
+  // at a cost in memory: under automation they stay, so that WebDriver
+  // screenshots answer.
+  if (!facts.has_render_node && !facts.automation) {
     return RendererSetting{kDisableDmabuf, "1", "no DRM render node for the DMA-BUF renderer"};
   }
   return std::nullopt;
 }
 
-MachineFacts read_machine_facts() {
+MachineFacts read_machine_facts(bool automation) {
   MachineFacts facts;
+  facts.automation = automation;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
     if (entry.path().filename().string().starts_with("renderD")) facts.has_render_node = true;
@@ -42,12 +46,12 @@ MachineFacts read_machine_facts() {
   return facts;
 }
 
-std::optional<RendererSetting> apply_renderer_setting() {
-  const auto facts = read_machine_facts();
+std::optional<RendererSetting> apply_renderer_setting(bool automation) {
+  const auto facts = read_machine_facts(automation);
   auto setting = choose_renderer_setting(facts);
   if (!setting) {
-    log::debug(kTarget, "renderer: WebKitGTK defaults (render node: {}, user setting: {})", facts.has_render_node,
-               facts.user_set_dmabuf || facts.user_set_compositing);
+    log::debug(kTarget, "renderer: WebKitGTK defaults (render node: {}, user setting: {}, automation: {})",
+               facts.has_render_node, facts.user_set_dmabuf || facts.user_set_compositing, facts.automation);
     return std::nullopt;
   }
   ::setenv(setting->variable.c_str(), setting->value.c_str(), 0);

@@ -31,7 +31,6 @@ struct WindowState {
   bool simple_fullscreen = false;
   bool sheet = false;
   int redraws = 0;
-  int centred = 0;
   std::optional<std::optional<AttentionType>> attention;  // last request, if any
   bool cursor_grab = false;
   bool cursor_visible = true;

@@ -18,12 +18,6 @@ NativeMonitor built_in_display() {
                        .screen = ScreenFrames{.frame = {0, 0, 1512, 982}, .visible_frame = {0, 0, 1512, 957}}};
 }
 
-double clamp_dimension(double value, std::optional<double> min, std::optional<double> max) {
-  if (max) value = std::min(value, *max);
-  if (min) value = std::max(value, *min);
-  return value;
-}
-
 }  // namespace
 
 MemoryFacility::MemoryFacility() { desktop_->monitors = {built_in_display()}; }
@@ -44,16 +38,14 @@ std::expected<std::unique_ptr<Window>, std::string> MemoryFacility::create_windo
   VEYRA_ASSERT_MAIN_THREAD();
   auto& d = *desktop_;
   if (auto failure = std::exchange(d.fail_next_window, std::nullopt)) return std::unexpected(std::move(*failure));
+  if (!attributes.inner_size) return std::unexpected(std::string("the window has no inner size"));
   WindowState state;
   state.id = d.next_window++;
   state.attributes = attributes;
   state.position = attributes.position.value_or(LogicalPosition<double>{0, 0});
   const auto* monitor = d.monitor_at(state.position);
   state.scale_factor = monitor != nullptr ? monitor->scale_factor : 1;
-  const auto size = attributes.inner_size.value_or(
-      LogicalSize<double>{800 / state.scale_factor, 600 / state.scale_factor});
-  state.content_size = {clamp_dimension(size.width, attributes.min_width, attributes.max_width),
-                        clamp_dimension(size.height, attributes.min_height, attributes.max_height)};
+  state.content_size = *attributes.inner_size;
   const auto id = state.id;
   d.windows.emplace(id, std::move(state));
   if (attributes.visible && attributes.focused && attributes.focusable) d.make_key(id);

@@ -59,40 +59,23 @@ std::optional<NativeMonitor> MemoryWindow::monitor() const {
   return std::nullopt;
 }
 
-void MemoryWindow::center() {
-  auto& s = state();
-  ++s.centred;
-  if (const auto* m = desktop_->monitor_at(s.position)) {
-    s.position = {m->bounds.x + (m->bounds.width - s.content_size.width) / 2,
-                  m->bounds.y + (m->bounds.height - s.content_size.height) / 2};
-  }
-}
-
 void MemoryWindow::set_inner_size(LogicalSize<double> size) {
   auto& s = state();
   s.content_size = size;
   s.attributes.inner_size = size;
 }
 
-void MemoryWindow::set_min_size(std::optional<LogicalSize<double>> size) {
-  auto& a = state().attributes;
-  a.min_width = size ? std::optional(size->width) : std::nullopt;
-  a.min_height = size ? std::optional(size->height) : std::nullopt;
+SizeLimits MemoryWindow::size_limits() const {
+  const auto& a = state().attributes;
+  return {a.min_width, a.min_height, a.max_width, a.max_height};
 }
 
-void MemoryWindow::set_max_size(std::optional<LogicalSize<double>> size) {
+void MemoryWindow::set_size_limits(const SizeLimits& limits) {
   auto& a = state().attributes;
-  a.max_width = size ? std::optional(size->width) : std::nullopt;
-  a.max_height = size ? std::optional(size->height) : std::nullopt;
-}
-
-void MemoryWindow::set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
-                                   std::optional<double> max_width, std::optional<double> max_height) {
-  auto& a = state().attributes;
-  a.min_width = min_width;
-  a.min_height = min_height;
-  a.max_width = max_width;
-  a.max_height = max_height;
+  a.min_width = limits.min_width;
+  a.min_height = limits.min_height;
+  a.max_width = limits.max_width;
+  a.max_height = limits.max_height;
 }
 
 void MemoryWindow::set_outer_position(LogicalPosition<double> position) {

@@ -29,13 +29,13 @@ class MemoryWindow final : public Window {
   bool is_closable() const override { return state().attributes.closable; }
   bool is_visible() const override { return state().attributes.visible; }
   bool is_always_on_top() const override { return state().attributes.always_on_top; }
+  SizeLimits size_limits() const override;
   std::string title() const override { return state().attributes.title; }
   config::Theme theme() const override { return state().attributes.theme.value_or(desktop_->system_theme); }
   std::optional<NativeMonitor> monitor() const override;
   std::uintptr_t native_handle() const override { return static_cast<std::uintptr_t>(id_) << 4; }
 
   void request_redraw() override { ++state().redraws; }
-  void center() override;
   void request_user_attention(std::optional<AttentionType> type) override { state().attention = type; }
   void set_title(std::string_view title) override { state().attributes.title = title; }
   void set_resizable(bool v) override { state().attributes.resizable = v; }
@@ -52,10 +52,7 @@ class MemoryWindow final : public Window {
   void set_visible_on_all_workspaces(bool v) override { state().attributes.visible_on_all_workspaces = v; }
   void set_content_protected(bool v) override { state().attributes.content_protected = v; }
   void set_inner_size(LogicalSize<double> size) override;
-  void set_min_size(std::optional<LogicalSize<double>> size) override;
-  void set_max_size(std::optional<LogicalSize<double>> size) override;
-  void set_size_limits(std::optional<double> min_width, std::optional<double> min_height,
-                       std::optional<double> max_width, std::optional<double> max_height) override;
+  void set_size_limits(const SizeLimits& limits) override;
   void set_outer_position(LogicalPosition<double> position) override;
   void set_fullscreen(bool v) override { state().attributes.fullscreen = v; }
   void set_simple_fullscreen(bool v) override { state().simple_fullscreen = v; }

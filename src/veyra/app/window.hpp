@@ -1,0 +1,35 @@
+#pragma once
+// The host-side window: a cheap handle with its label, its resources and the
+// runtime's dispatcher through which it reaches its native window.
+
+#include "veyra/app/app_handle.hpp"
+#include "veyra/app/resource_table.hpp"
+#include "veyra/runtime/window_dispatcher.hpp"
+
+#include <memory>
+#include <string>
+
+namespace veyra {
+
+class Window {
+ public:
+  Window(AppHandle app, std::string label, runtime::NativeWindowDispatcher dispatcher)
+      : app_(std::move(app)),
+        label_(std::move(label)),
+        dispatcher_(std::move(dispatcher)),
+        resources_(std::make_shared<ResourceTable>()) {}
+
+  // any thread, for everything below.
+  const std::string& label() const { return label_; }
+  const AppHandle& app_handle() const { return app_; }
+  const runtime::NativeWindowDispatcher& dispatcher() const { return dispatcher_; }
+  ResourceTable& resources() const { return *resources_; }
+
+ private:
+  AppHandle app_;
+  std::string label_;
+  runtime::NativeWindowDispatcher dispatcher_;
+  std::shared_ptr<ResourceTable> resources_;
+};
+
+}  // namespace veyra

@@ -1,0 +1,24 @@
+#include "veyra/startup/builtin_plugins.hpp"
+
+#include "veyra/app/plugin/veyra_plugin.hpp"
+
+namespace veyra {
+namespace {
+
+// A command set whose commands are not built yet: every invoke it receives is
+// answered "not handled", which dispatch turns into "Command {} not found".
+std::unique_ptr<Plugin> bare_plugin(std::string name) { return PluginBuilder(std::move(name)).build(); }
+
+}  // namespace
+
+std::vector<std::unique_ptr<Plugin>> builtin_command_plugins() {
+  std::vector<std::unique_ptr<Plugin>> plugins;
+  for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
+    plugins.push_back(bare_plugin(name));
+  }
+  return plugins;
+}
+
+std::unique_ptr<Plugin> channel_plugin() { return bare_plugin(std::string(kChannelPluginName)); }
+
+}  // namespace veyra

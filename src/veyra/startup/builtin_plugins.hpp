@@ -1,0 +1,20 @@
+#pragma once
+// The built-in plugins, in the fixed order the build step registers them.
+
+#include "veyra/app/plugin/plugin.hpp"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace veyra {
+
+// The command sets, in registration order: "path", "event", "window",
+// "webview", "app", "resources", "image", "menu".
+std::vector<std::unique_ptr<Plugin>> builtin_command_plugins();
+
+// The channel plugin, registered after the command sets and the shared state.
+inline constexpr std::string_view kChannelPluginName = "__VEYRA_CHANNEL__";
+std::unique_ptr<Plugin> channel_plugin();
+
+}  // namespace veyra
