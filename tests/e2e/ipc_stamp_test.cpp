@@ -60,7 +60,9 @@ class StampTest : public ShellTest {
         this);
     const int status = run([&](runtime::RunEvent& event) {
       if (!std::holds_alternative<re::Ready>(event)) return;
-      auto created = facility->create_window(facility::WindowAttributes{});
+      facility::WindowAttributes attributes;
+      attributes.inner_size = LogicalSize<double>{800, 600};
+      auto created = facility->create_window(attributes);
       ASSERT_TRUE(created.has_value()) << created.error();
       window = std::move(*created);
       facility::WebviewDescription d;
