@@ -1,5 +1,5 @@
 // The floor of the IPC latency benchmark: a bare WebKitGTK program with an
-// "ipc" script-message handler answered by script evaluation and an "ipc"
+// "ipc" script-message handler answered by script evaluation and an "echo"
 // scheme that echoes each POST body. Usage: see latency_session.hpp.
 
 #include "latency_session.hpp"
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-  webkit_web_context_register_uri_scheme(context, "ipc", &on_scheme_request, &floor, nullptr);
+  webkit_web_context_register_uri_scheme(context, "echo", &on_scheme_request, &floor, nullptr);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler(content, "ipc");
   g_signal_connect(content, "script-message-received::ipc", G_CALLBACK(&on_message), &floor);

@@ -1,6 +1,6 @@
 // Our side of the IPC latency benchmark: the native runtime on the GTK
 // facility, with a web view built through the runtime, its message handler
-// answered by script evaluation and an "ipc" scheme that echoes each POST
+// answered by script evaluation and an "echo" scheme that echoes each POST
 // body. Only the runtime's public API is used. Usage: see latency_session.hpp.
 
 #include "latency_session.hpp"
@@ -38,7 +38,7 @@ runtime::PendingWebview benchmark_webview(const std::string& url, LatencySession
     }
   };
   p.register_uri_scheme_protocol(
-      "ipc", [&session](std::string_view, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
+      "echo", [&session](std::string_view, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
         facility::HttpResponse response;
         response.status = session.on_request(request.body.size()) ? 200 : 400;
         response.headers = {{"Content-Type", "application/octet-stream"}, {"Access-Control-Allow-Origin", "*"}};

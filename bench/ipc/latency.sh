@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # IPC round-trip latency of the runtime beside a bare WebKitGTK program: both
 # load page.html from a local server and time, on the host, (a) a posted small
-# JSON message answered by script evaluation and (b) a 1 MiB POST to the "ipc"
+# JSON message answered by script evaluation and (b) a 1 MiB POST to an "echo"
 # scheme answered with 1 MiB. The two programs run interleaved, ROUNDS times
 # each; the table gives, per transport and program, the median over rounds of
 # each run's median and p99 and of the CPU time per round trip of the

@@ -40,7 +40,8 @@ struct PageServer::Impl {
       std::lock_guard lock(mutex);
       requested.push_back(path);
     }
-    auto it = pages.find(path);
+    // A page is served whatever query follows its path.
+    auto it = pages.find(path.substr(0, path.find('?')));
     std::string response;
     if (it == pages.end()) {
       response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";

@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP(S) server on a free 127.0.0.1 port, run by the test itself on a
-// thread of its own. It serves fixed pages and records every path requested.
+// thread of its own. It serves fixed pages (by path, whatever the query) and
+// records every path requested.
 // With TLS it uses a self-signed certificate made for the run (openssl).
 
 #include <condition_variable>

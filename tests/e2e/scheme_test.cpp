@@ -1,5 +1,6 @@
 // A custom scheme answering a fetch from an https page (self-signed
-// certificate; TLS errors are ignored in this test only).
+// certificate; TLS errors are ignored in this test only). An application's
+// own scheme: the bridge's and the asset scheme are for local pages only.
 
 #include "page_server.hpp"
 #include "shell_fixture.hpp"
@@ -13,7 +14,7 @@ namespace {
 namespace re = runtime::run_event;
 
 constexpr const char* kPage = R"(<html><body><script>
-fetch('ipc://localhost/plugin%3Aecho', {method: 'POST', body: new Uint8Array([0, 255, 7])})
+fetch('app://localhost/plugin%3Aecho', {method: 'POST', body: new Uint8Array([0, 255, 7])})
   .then(r => r.arrayBuffer().then(b => {
     document.title = 'answer ' + r.status + ' ' + r.headers.get('Veyra-Response') + ' ' +
                      Array.from(new Uint8Array(b)).join(',');
@@ -33,7 +34,7 @@ TEST_F(ShellTest, CustomSchemeAnswersAFetchPostFromAnHttpsPageFromAnotherThread)
     p.label = "main";
     p.url = server.url("/");
     p.register_uri_scheme_protocol(
-        "ipc", [&](std::string_view, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
+        "app", [&](std::string_view, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
           seen = std::move(request);
           // Answered from a worker thread: the answer hops to the main thread.
           worker = std::jthread([r = std::move(responder)]() mutable {
@@ -59,7 +60,7 @@ TEST_F(ShellTest, CustomSchemeAnswersAFetchPostFromAnHttpsPageFromAnotherThread)
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(seen.method, "POST");
-  EXPECT_EQ(seen.uri, "ipc://localhost/plugin%3Aecho");
+  EXPECT_EQ(seen.uri, "app://localhost/plugin%3Aecho");
   EXPECT_EQ(seen.body, (std::vector<std::uint8_t>{0, 255, 7}));
   EXPECT_EQ(answer, "answer 201 ok 9,0,255");
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <limits>
 
 namespace veyra::config::json_read {
@@ -52,10 +53,25 @@ std::expected<double, ConfigError> read_number(const value& v) {
     case boost::json::kind::uint64:
       return static_cast<double>(v.get_uint64());
     case boost::json::kind::double_:
+      // The parser reads some texts (`2e308`, `0E8887777`) as infinity or NaN:
+      // such a value is not equal to itself and writes back as no JSON at all.
+      if (!std::isfinite(v.get_double())) {
+        return std::unexpected(
+            make_error(ConfigErrorKind::InvalidValue, fmt::format("floating point `{}`", v.get_double()), "a finite number"));
+      }
       return v.get_double();
     default:
       return std::unexpected(invalid_type(v, "a number"));
   }
+}
+
+std::expected<double, ConfigError> read_size(const value& v) {
+  auto n = read_number(v);
+  if (n && *n < 0) {
+    return std::unexpected(make_error(ConfigErrorKind::InvalidValue, fmt::format("{} `{}`", kind_name(v), *n),
+                                      "a number not below 0"));
+  }
+  return n;
 }
 
 std::expected<std::string, ConfigError> read_string(const value& v) {

@@ -31,8 +31,10 @@ ConfigError invalid_type(const value& v, std::string_view expected);
 std::string quoted_list(std::span<const std::string_view> names);
 
 std::expected<bool, ConfigError> read_bool(const value& v);
-// Any JSON number, as a 64-bit float.
+// Any finite JSON number, as a 64-bit float.
 std::expected<double, ConfigError> read_number(const value& v);
+// A finite number not below 0: a length.
+std::expected<double, ConfigError> read_size(const value& v);
 std::expected<std::string, ConfigError> read_string(const value& v);
 // An integer from 0 to 255.
 std::expected<std::uint8_t, ConfigError> read_byte(const value& v);

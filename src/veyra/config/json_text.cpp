@@ -4,7 +4,9 @@
 #include <boost/json/value_stack.hpp>
 #include <fmt/format.h>
 
+#include <charconv>
 #include <optional>
+#include <system_error>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -84,18 +86,32 @@ class DuplicateCheckingHandler {
     return true;
   }
 
-  bool on_number_part(string_view, error_code&) { return true; }
+  bool on_number_part(string_view s, error_code&) {
+    number_.append(s.data(), s.size());
+    return true;
+  }
   bool on_int64(std::int64_t i, string_view, error_code&) {
+    number_.clear();
     element_begins();
     stack_.push_int64(i);
     return true;
   }
   bool on_uint64(std::uint64_t u, string_view, error_code&) {
+    number_.clear();
     element_begins();
     stack_.push_uint64(u);
     return true;
   }
-  bool on_double(double d, string_view, error_code&) {
+  // The library's own conversion is not correctly rounded (it reads `3e303` as
+  // a neighbour of the nearest double, and `0E8887777` as NaN), so a number
+  // would not survive being written and read again: convert the text exactly.
+  // Out of range it stays the library's infinity, for the readers to refuse.
+  bool on_double(double d, string_view s, error_code&) {
+    number_.append(s.data(), s.size());
+    double exact = 0;
+    const auto [end, error] = std::from_chars(number_.data(), number_.data() + number_.size(), exact);
+    if (error == std::errc{} && end == number_.data() + number_.size()) d = exact;
+    number_.clear();
     element_begins();
     stack_.push_double(d);
     return true;
@@ -138,6 +154,7 @@ class DuplicateCheckingHandler {
   boost::json::value_stack stack_;
   std::vector<Frame> frames_;
   std::string key_;
+  std::string number_;  // the text of a number split over several parts
   std::optional<ConfigError> failure_;
 };
 

@@ -63,6 +63,31 @@ constexpr FieldSpec field(std::string_view first, std::string_view second = {}, 
   return spec;
 }
 
+// A length: a number not below 0.
+Result decode_size(const value& v, double& out) {
+  auto size = json_read::read_size(v);
+  if (!size) return std::unexpected(std::move(size.error()));
+  out = *size;
+  return {};
+}
+Result decode_size(const value& v, std::optional<double>& out) {
+  if (v.is_null()) {
+    out.reset();
+    return {};
+  }
+  double inner = 0;
+  if (auto ok = decode_size(v, inner); !ok) return ok;
+  out = inner;
+  return {};
+}
+
+template <auto Member>
+constexpr FieldSpec size_field(std::string_view first, std::string_view second = {}) {
+  FieldSpec spec = field<Member>(first, second);
+  spec.read = [](const value& v, WindowConfig& config) -> Result { return decode_size(v, config.*Member); };
+  return spec;
+}
+
 using W = WindowConfig;
 
 constexpr std::array<FieldSpec, kWindowConfigFieldCount> kFields{
@@ -74,12 +99,12 @@ constexpr std::array<FieldSpec, kWindowConfigFieldCount> kFields{
     field<&W::center>("center"),
     field<&W::x>("x"),
     field<&W::y>("y"),
-    field<&W::width>("width"),
-    field<&W::height>("height"),
-    field<&W::min_width>("minWidth", "min-width"),
-    field<&W::min_height>("minHeight", "min-height"),
-    field<&W::max_width>("maxWidth", "max-width"),
-    field<&W::max_height>("maxHeight", "max-height"),
+    size_field<&W::width>("width"),
+    size_field<&W::height>("height"),
+    size_field<&W::min_width>("minWidth", "min-width"),
+    size_field<&W::min_height>("minHeight", "min-height"),
+    size_field<&W::max_width>("maxWidth", "max-width"),
+    size_field<&W::max_height>("maxHeight", "max-height"),
     field<&W::prevent_overflow>("preventOverflow", "prevent-overflow"),
     field<&W::resizable>("resizable"),
     field<&W::maximizable>("maximizable"),

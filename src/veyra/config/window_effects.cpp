@@ -61,7 +61,7 @@ std::expected<WindowEffectsConfig, ConfigError> read_window_effects(const boost:
   auto state = json_read::read_absent_or(f[1], kFieldNames[1], read_window_effect_state);
   if (!state) return std::unexpected(std::move(state.error()));
   config.state = *state;
-  auto radius = json_read::read_absent_or(f[2], kFieldNames[2], json_read::read_number);
+  auto radius = json_read::read_absent_or(f[2], kFieldNames[2], json_read::read_size);
   if (!radius) return std::unexpected(std::move(radius.error()));
   config.radius = *radius;
   auto color = json_read::read_absent_or(f[3], kFieldNames[3], read_color);

@@ -10,10 +10,12 @@
 #include "veyra/facility/http.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,13 +99,26 @@ class SchemeResponder {
 
 struct SchemeHandler {
   std::string scheme;
+  // Called once the whole body has been read. A body that cannot be read fails
+  // the request without calling it.
   std::move_only_function<void(HttpRequest, std::unique_ptr<SchemeResponder>)> handle;
+  // Only pages of local schemes (this kind of scheme, files) may reach it: a
+  // remote page can neither fetch from it, frame it nor navigate to it.
+  bool local = false;
+  // A body longer than this is not read to its end: the request is answered
+  // with `too_large` instead of being handed to `handle`.
+  std::size_t max_body = std::numeric_limits<std::size_t>::max();
+  HttpResponse too_large{};
 };
 
 // A message posted on the script-message channel. `body` is empty when the
 // page posted something that is not a string.
 struct ScriptMessage {
   std::string frame_url;  // the posting frame's own URL (a sub-frame's, not the page's)
+  // The posting document's security origin as the engine holds it: "null" for
+  // an opaque origin (sandboxed and data: frames); an about:blank or srcdoc
+  // frame has its creator's. Never what the page says about itself.
+  std::string origin;
   bool main_frame = false;  // posted by the main frame
   std::optional<std::string> body;
 };
@@ -181,6 +196,8 @@ struct WebviewDescription {
   bool automation = false;
   WebviewPlacement placement = WebviewPlacement::Content;
   std::optional<LogicalRect> bounds;
+  // The engine applies a proxy to a whole browsing context: every web view of
+  // a context must ask for the same one (or all for none), else creation fails.
   std::optional<ProxyEndpoint> proxy;
   std::vector<InitializationScript> scripts;
   std::string message_channel = "ipc";

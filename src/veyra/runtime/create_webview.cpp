@@ -3,6 +3,7 @@
 #include "veyra/core/log.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/runtime/proxy_url.hpp"
+#include "veyra/runtime/scheme_rules.hpp"
 #include "veyra/runtime/webview_bridges.hpp"
 #include "veyra/scripts/ipc_post_message.js.hpp"
 
@@ -53,6 +54,8 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   }
   // The browsing contexts, one per data directory, held while this web view joins one.
   auto store = context.web_contexts();
+  // A context given up because this view failed; dropped after the lock.
+  std::shared_ptr<facility::BrowsingContext> given_up;
   std::unique_lock store_lock(store->mutex);
   // Automation sessions ask for it through the environment.
   const bool automation = automation_enabled();
@@ -66,6 +69,15 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
     web_context.labels = {pending.label};
     web_context.schemes.clear();
   }
+  // A view that is not made must not hold the context.
+  auto fail = [&](Error error) -> std::expected<WebviewWrapper, Error> {
+    web_context.labels.erase(pending.label);
+    if (web_context.labels.empty()) {
+      given_up = std::move(web_context.context);
+      store->contexts.erase(attributes.data_directory);
+    }
+    return std::unexpected(std::move(error));
+  };
   // The description the facility builds the view from.
   facility::WebviewDescription d;
   d.context = web_context.context;
@@ -112,7 +124,7 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   // The proxy.
   if (attributes.proxy_url) {
     auto proxy = parse_proxy_url(*attributes.proxy_url);
-    if (!proxy) return std::unexpected(std::move(proxy.error()));
+    if (!proxy) return fail(std::move(proxy.error()));
     d.proxy = std::move(*proxy);
   }
   // The end of the web content process.
@@ -127,11 +139,14 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   // Custom schemes.
   for (auto& [scheme, handler] : pending.uri_scheme_protocols) {
     web_context.schemes.insert(scheme);
-    d.schemes.push_back(scheme_bridge(scheme, std::move(handler), target));
+    auto& bridge = d.schemes.emplace_back(scheme_bridge(scheme, std::move(handler), target));
+    bridge.local = is_local_scheme(scheme);
+    bridge.max_body = kMaxRequestBody;
+    bridge.too_large = body_too_large_response();
   }
   // The native view.
   auto built = facility.create_webview(window, std::move(d));
-  if (!built) return std::unexpected(Error(ErrorKind::CreateWebview, std::move(built.error())));
+  if (!built) return fail(Error(ErrorKind::CreateWebview, std::move(built.error())));
   // The runtime's record of it.
   eval_queue->view = built->get();
   WebviewWrapper wrapper;

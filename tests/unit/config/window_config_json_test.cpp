@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -257,6 +258,90 @@ INSTANTIATE_TEST_SUITE_P(
                   "invalid value: a text that is not an absolute URL, expected a URL in field `proxyUrl`"},
         ErrorCase{"ThemeNotAText", R"({"theme":1})", "invalid type: integer, expected a string in field `theme`"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Numbers too large for a double read as infinity; NaN cannot be written in
+// JSON but a value built in code can hold it. Neither may reach a record: NaN
+// is not equal to itself, and neither writes back as JSON.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, WindowConfigJsonErrors,
+    testing::Values(
+        ErrorCase{"InfiniteWidth", R"({"width":2e308})",
+                  "invalid value: floating point `inf`, expected a finite number in field `width`"},
+        ErrorCase{"NegativeInfiniteX", R"({"x":-2e308})",
+                  "invalid value: floating point `-inf`, expected a finite number in field `x`"},
+        ErrorCase{"InfiniteY", R"({"y":1E400})",
+                  "invalid value: floating point `inf`, expected a finite number in field `y`"},
+        ErrorCase{"InfiniteMaxWidth", R"({"maxWidth":1e400})",
+                  "invalid value: floating point `inf`, expected a finite number in field `maxWidth`"},
+        ErrorCase{"InfinitePositionX", R"({"trafficLightPosition":{"x":2e308,"y":0}})",
+                  "invalid value: floating point `inf`, expected a finite number in field `trafficLightPosition.x`"},
+        ErrorCase{"InfinitePositionInArrayForm", R"({"trafficLightPosition":[0,-9e999]})",
+                  "invalid value: floating point `-inf`, expected a finite number in field `trafficLightPosition.y`"},
+        ErrorCase{"InfiniteEffectRadius", R"({"windowEffects":{"effects":[],"radius":2e308}})",
+                  "invalid value: floating point `inf`, expected a finite number in field `windowEffects.radius`"},
+        ErrorCase{"NegativeWidth", R"({"width":-1})",
+                  "invalid value: integer `-1`, expected a number not below 0 in field `width`"},
+        ErrorCase{"NegativeHeight", R"({"height":-0.5})",
+                  "invalid value: floating point `-0.5`, expected a number not below 0 in field `height`"},
+        ErrorCase{"NegativeMinWidth", R"({"min-width":-10})",
+                  "invalid value: integer `-10`, expected a number not below 0 in field `minWidth`"},
+        ErrorCase{"NegativeMinHeight", R"({"minHeight":-1e3})",
+                  "invalid value: floating point `-1000`, expected a number not below 0 in field `minHeight`"},
+        ErrorCase{"NegativeMaxWidth", R"({"maxWidth":-1})",
+                  "invalid value: integer `-1`, expected a number not below 0 in field `maxWidth`"},
+        ErrorCase{"NegativeMaxHeight", R"({"max-height":-1})",
+                  "invalid value: integer `-1`, expected a number not below 0 in field `maxHeight`"},
+        ErrorCase{"NegativeEffectRadius", R"({"windowEffects":{"effects":[],"radius":-2}})",
+                  "invalid value: integer `-2`, expected a number not below 0 in field `windowEffects.radius`"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+
+TEST(WindowConfigJson, NaNInAValueBuiltInCodeIsRefusedWhereverANumberGoes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    boost::json::value config;
+    std::string_view message;
+  } cases[] = {
+      {{{"width", nan}}, "invalid value: floating point `nan`, expected a finite number in field `width`"},
+      {{{"x", nan}}, "invalid value: floating point `nan`, expected a finite number in field `x`"},
+      {{{"trafficLightPosition", boost::json::array{0, nan}}},
+       "invalid value: floating point `nan`, expected a finite number in field `trafficLightPosition.y`"},
+      {{{"windowEffects", {{"effects", boost::json::array{}}, {"radius", nan}}}},
+       "invalid value: floating point `nan`, expected a finite number in field `windowEffects.radius`"},
+  };
+  for (const auto& c : cases) {
+    auto config = read_window_config(c.config);
+    ASSERT_FALSE(config.has_value()) << boost::json::serialize(c.config);
+    EXPECT_EQ(config.error().message(), c.message);
+  }
+}
+
+TEST(WindowConfigJson, NumbersAreReadExactlySoThatTheyWriteBackToTheSameRecord) {
+  // `3e303` and `0E8887777` are texts the JSON library alone reads wrongly (a
+  // neighbour of the nearest double, and NaN).
+  auto config = read_window_config_text(R"({"width":3e303,"height":0E8887777,"x":0.1,"y":-2.5e-300})");
+  ASSERT_TRUE(config.has_value()) << config.error().message();
+  EXPECT_EQ(config->width, 3e303);
+  EXPECT_EQ(config->height, 0);
+  EXPECT_EQ(config->x, 0.1);
+  EXPECT_EQ(config->y, -2.5e-300);
+  auto again = read_window_config_text(boost::json::serialize(to_json(*config)));
+  ASSERT_TRUE(again.has_value()) << again.error().message();
+  EXPECT_EQ(*again, *config);
+}
+
+TEST(WindowConfigJson, PositionsMayBeNegativeAndSizesZero) {
+  auto config = read_window_config_text(
+      R"({"x":-20,"y":-0.5,"width":0,"height":0,"minWidth":0,"trafficLightPosition":[-1,-2],)"
+      R"("windowEffects":{"effects":[],"radius":0}})");
+  ASSERT_TRUE(config.has_value()) << config.error().message();
+  EXPECT_EQ(config->x, -20);
+  EXPECT_EQ(config->y, -0.5);
+  EXPECT_EQ(config->width, 0);
+  auto again = read_window_config(to_json(*config));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, *config);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, WindowConfigJsonErrors,

@@ -1,6 +1,9 @@
 #include "runtime_fixture.hpp"
 
 #include "veyra/runtime/download_path.hpp"
+#include "veyra/runtime/scheme_rules.hpp"
+
+#include <map>
 
 #include <set>
 #include <thread>
@@ -164,6 +167,38 @@ TEST_F(BridgeTest, SchemeResponsesCrossThreadsAndLateAnswersAreHarmless) {
   EXPECT_FALSE(late->failed);
 }
 
+TEST_F(BridgeTest, ABodyOverTheCapIsAnswered413WithoutReachingTheHandlerAndOnlyTheAppSchemesAreLocal) {
+  std::vector<std::size_t> handled;
+  auto pending = pending_webview("main", "https://example.com/");
+  for (const char* scheme : {"ipc", "veyra", "app"}) {
+    pending.register_uri_scheme_protocol(
+        scheme, [&](std::string_view, facility::HttpRequest request, UriSchemeResponder responder) {
+          handled.push_back(request.body.size());
+          std::move(responder).respond({.status = 200, .headers = {}, .body = {}});
+        });
+  }
+  auto* view = build(std::move(pending));
+  std::map<std::string, bool> local;
+  for (const auto& handler : view->description.schemes) {
+    local[handler.scheme] = handler.local;
+    EXPECT_EQ(handler.max_body, kMaxRequestBody) << handler.scheme;
+  }
+  EXPECT_EQ(local, (std::map<std::string, bool>{{"app", false}, {"ipc", true}, {"veyra", true}}));
+
+  auto at_cap = facility.send_scheme_request(
+      native, "ipc", {.method = "POST", .uri = "ipc://localhost/x", .headers = {}, .body = std::vector<std::uint8_t>(kMaxRequestBody)});
+  auto over = facility.send_scheme_request(
+      native, "ipc", {.method = "POST", .uri = "ipc://localhost/x", .headers = {}, .body = std::vector<std::uint8_t>(kMaxRequestBody + 1)});
+  ASSERT_TRUE(at_cap->response.has_value());
+  EXPECT_EQ(handled, std::vector<std::size_t>{kMaxRequestBody});
+  ASSERT_TRUE(over->response.has_value());
+  EXPECT_EQ(over->response->status, 413);
+  EXPECT_EQ(over->response->headers, (facility::HttpHeaders{{"Content-Type", "text/plain"},
+                                                            {"Veyra-Response", "error"},
+                                                            {"Access-Control-Allow-Origin", "*"},
+                                                            {"Access-Control-Expose-Headers", "Veyra-Response"}}));
+}
+
 TEST_F(BridgeTest, DroppedFilesGoToTheLoopAndTheEngineNeverOpensThem) {
   std::vector<std::string> heard;
   on_event = [&](RunEvent& event) {
@@ -294,10 +329,43 @@ TEST(DownloadPath, TakenNamesGetANumberBeforeTheExtension) {
       {"README", {"/dl/README"}, "/dl/README (1)"},
       {"../../etc/passwd", {}, "/dl/passwd"},
       {"..", {}, "/dl/download"},
+      // control characters are dropped, whatever their encoding
+      {"in\x01voice\n.pdf\x7f", {}, "/dl/invoice.pdf"},
+      {"a\xc2\x85" "b\xc2\xa0" "c.txt", {}, "/dl/ab\xc2\xa0" "c.txt"},  // C1 NEL dropped, no-break space kept
+      {"\t\r\n", {}, "/dl/download"},
+      {"../\x1b", {}, "/dl/download"},
   };
   for (const auto& c : cases) {
     auto exists = [&](const std::filesystem::path& p) { return c.taken.contains(p.string()); };
     EXPECT_EQ(propose_download_path("/dl", c.suggested, exists), std::filesystem::path(c.expected)) << c.suggested;
+  }
+}
+
+TEST(DownloadPath, NamesLongerThanTheFileSystemTakesAreShortenedBeforeTheExtension) {
+  auto name_of = [](const std::filesystem::path& p) { return p.filename().string(); };
+  auto none = [](const std::filesystem::path&) { return false; };
+  const std::string long_stem(300, 'a');
+  EXPECT_EQ(name_of(propose_download_path("/dl", long_stem + ".pdf", none)), std::string(251, 'a') + ".pdf");
+  // Numbered names fit too.
+  const std::set<std::string> taken = {"/dl/" + std::string(251, 'a') + ".pdf"};
+  auto taken_once = [&](const std::filesystem::path& p) { return taken.contains(p.string()); };
+  EXPECT_EQ(name_of(propose_download_path("/dl", long_stem + ".pdf", taken_once)), std::string(247, 'a') + " (1).pdf");
+  // A multi-byte character is never cut in two.
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\xc3\xa9";
+  const auto cut = name_of(propose_download_path("/dl", accents + ".txt", none));
+  EXPECT_EQ(cut, accents.substr(0, 250) + ".txt");
+  // An extension that leaves no room is shortened with the rest.
+  const std::string long_extension = "x." + std::string(400, 'b');
+  const auto whole = name_of(propose_download_path("/dl", long_extension, none));
+  EXPECT_EQ(whole, long_extension.substr(0, kMaxDownloadNameBytes));
+  for (const auto& suggested : {long_stem, long_stem + ".pdf", accents + ".txt", long_extension}) {
+    for (auto exists : {std::function<bool(const std::filesystem::path&)>(none),
+                        std::function<bool(const std::filesystem::path&)>([n = 0](const std::filesystem::path&) mutable {
+                          return n++ < 12;
+                        })}) {
+      EXPECT_LE(name_of(propose_download_path("/dl", suggested, exists)).size(), kMaxDownloadNameBytes);
+    }
   }
 }
 

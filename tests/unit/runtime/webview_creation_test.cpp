@@ -114,7 +114,11 @@ TEST(ProxyUrl, HttpAndSocks5EndpointsWithTheirHostsAndPorts) {
     ASSERT_TRUE(endpoint.has_value()) << c.url;
     EXPECT_EQ(*endpoint, (facility::ProxyEndpoint{c.kind, c.host, c.port})) << c.url;
   }
-  for (const char* refused : {"https://proxy.example:443", "ftp://proxy.example", "not a url", "socks4://h:1"}) {
+  for (const char* refused : {"https://proxy.example:443", "ftp://proxy.example", "not a url", "socks4://h:1",
+                              // parts the engine would drop without a word
+                              "http://user:secret@proxy.example:8080", "http://user@proxy.example",
+                              "socks5://:secret@10.0.0.2:1080", "http://proxy.example:8080/path",
+                              "socks5://10.0.0.2:1080/x", "http://proxy.example/?q=1", "http://proxy.example/#f"}) {
     auto endpoint = parse_proxy_url(refused);
     ASSERT_FALSE(endpoint.has_value()) << refused;
     EXPECT_EQ(endpoint.error().text(), "Invalid proxy url");
@@ -130,6 +134,39 @@ TEST_F(RuntimeTest, AnInvalidProxyUrlFailsCreationAndNoWindowRemains) {
   EXPECT_EQ(created.error().text(), "Invalid proxy url");
   EXPECT_TRUE(runtime.context().main_thread().windows().empty());
   EXPECT_TRUE(facility.webviews().empty());
+}
+
+TEST_F(RuntimeTest, WebviewsOnOneStoreMustShareItsProxyBecauseTheEngineAppliesItToTheWholeStore) {
+  auto make = [&](const std::string& label, std::optional<std::filesystem::path> dir, std::optional<std::string> proxy,
+                  bool incognito = false) {
+    auto pending = PendingWindow::create(WindowBuilderWrapper{}, label).value();
+    pending.webview = pending_webview(label, "https://example.com/");
+    pending.webview->webview_attributes.data_directory = std::move(dir);
+    pending.webview->webview_attributes.proxy_url = std::move(proxy);
+    pending.webview->webview_attributes.incognito = incognito;
+    return runtime.create_window(std::move(pending));
+  };
+  const std::string refused = "failed to create webview: another web view on the same data store uses a different proxy";
+  ASSERT_TRUE(make("a", "/data/one", "http://proxy-a.example:8080").has_value());
+  auto other_proxy = make("b", "/data/one", "http://proxy-b.example:8080");
+  ASSERT_FALSE(other_proxy.has_value());
+  EXPECT_EQ(other_proxy.error().text(), refused);
+  // No proxy is a different proxy too: the view would silently use the first one's.
+  auto no_proxy = make("c", "/data/one", std::nullopt);
+  ASSERT_FALSE(no_proxy.has_value());
+  EXPECT_EQ(no_proxy.error().text(), refused);
+  EXPECT_TRUE(make("d", "/data/one", "http://proxy-a.example:8080").has_value());
+  EXPECT_TRUE(make("e", "/data/two", "http://proxy-b.example:8080").has_value());
+  EXPECT_TRUE(make("f", "/data/one", "socks5://10.0.0.2:1080", true).has_value());  // a private store of its own
+  EXPECT_EQ(facility.webviews().size(), 4u);
+  // The refused views hold nothing: a store used by no view is let go.
+  auto& store = *runtime.context().web_contexts();
+  {
+    std::lock_guard lock(store.mutex);
+    EXPECT_EQ(store.contexts.at("/data/one").labels, (std::set<std::string>{"a", "d", "f"}));
+  }
+  EXPECT_FALSE(make("g", "/data/three", "http://user:secret@proxy.example:8080").has_value());
+  EXPECT_FALSE(store.contains("/data/three"));
 }
 
 TEST_F(RuntimeTest, AnEngineFailureIsTheCreateWebviewError) {

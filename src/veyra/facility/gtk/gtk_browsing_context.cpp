@@ -56,13 +56,30 @@ void GtkBrowsingContext::register_channel(const std::string& channel) {
   if (!channel.empty()) channels_.insert(channel);
 }
 
-void GtkBrowsingContext::register_scheme(const std::string& scheme) {
+void GtkBrowsingContext::register_scheme(const std::string& scheme, bool local) {
   VEYRA_ASSERT_MAIN_THREAD();
   if (!schemes_.insert(scheme).second) return;
+  auto* security = webkit_web_context_get_security_manager(context_.get());
   // Secure, so that https pages may reach it (otherwise WebKit blocks it as mixed content).
-  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context_.get()),
-                                                        scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  // Local: WebKit then refuses a remote page's fetch, frame and navigation to
+  // it before our handler runs (custom schemes get no preflight, so without
+  // this the handler would run for any page).
+  if (local) webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
   webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), &route_scheme_request, nullptr, nullptr);
+}
+
+bool GtkBrowsingContext::use_proxy(const std::optional<ProxyEndpoint>& proxy) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  if (proxy_) return *proxy_ == proxy;
+  proxy_ = proxy;
+  if (!proxy) return true;
+  const std::string scheme = proxy->kind == ProxyEndpoint::Kind::Socks5 ? "socks5" : "http";
+  const std::string url = scheme + "://" + proxy->host + (proxy->port.empty() ? "" : ":" + proxy->port);
+  auto* settings = webkit_network_proxy_settings_new(url.c_str(), nullptr);
+  webkit_website_data_manager_set_network_proxy_settings(manager_.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+  webkit_network_proxy_settings_free(settings);
+  return true;
 }
 
 void GtkBrowsingContext::ignore_tls_errors() {

@@ -26,11 +26,16 @@ class GtkBrowsingContext final : public BrowsingContext {
   WebKitWebContext* context() const { return context_.get(); }
   WebKitWebsiteDataManager* data_manager() const { return manager_.get(); }
 
-  // main thread. Registers `scheme` (once) with the request trampoline.
-  void register_scheme(const std::string& scheme);
+  // main thread. Registers `scheme` (once) with the request trampoline; a
+  // local scheme is reachable from local pages only.
+  void register_scheme(const std::string& scheme, bool local);
   // main thread. Gives every frame of the context's web processes started from
   // now on the script-message channel `channel` (once per name).
   void register_channel(const std::string& channel);
+  // main thread. WebKit sets a proxy on a whole context, so all its web views
+  // share one: the first view's (none: the system's settings) is applied, and
+  // a later view is accepted only with the same. False: refused, unchanged.
+  bool use_proxy(const std::optional<ProxyEndpoint>& proxy);
   // main thread. Tests only: accept certificates that do not verify.
   void ignore_tls_errors();
 
@@ -39,6 +44,7 @@ class GtkBrowsingContext final : public BrowsingContext {
   GObjectPtr<WebKitWebContext> context_;
   std::set<std::string> schemes_;
   std::set<std::string> channels_;
+  std::optional<std::optional<ProxyEndpoint>> proxy_;  // outer: set by a first view
 };
 
 }  // namespace veyra::facility::gtk

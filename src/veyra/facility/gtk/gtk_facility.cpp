@@ -118,6 +118,9 @@ std::expected<std::unique_ptr<Webview>, std::string> GtkFacility::create_webview
   }
   auto* host = dynamic_cast<GtkNativeWindow*>(&window);
   if (host == nullptr) return std::unexpected(std::string("the window was not made by this facility"));
+  if (!context->use_proxy(description.proxy)) {
+    return std::unexpected(std::string("another web view on the same data store uses a different proxy"));
+  }
   const bool automation = description.automation;
   auto webview = std::make_unique<GtkNativeWebview>(*host, std::move(description), std::move(context));
   if (automation) automation_.adopt(webview->view());

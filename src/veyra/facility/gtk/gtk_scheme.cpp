@@ -35,22 +35,6 @@ HttpRequest read_scheme_request(WebKitURISchemeRequest* request) {
         },
         &out.headers);
   }
-  // WebKit hands the body as a stream that cannot tell its length: read it
-  // straight into the request's buffer, doubling it as it fills.
-  if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
-    auto& bytes = out.body;
-    std::size_t size = 0;
-    bytes.resize(64 * 1024);
-    for (;;) {
-      gsize read = 0;
-      const bool ok = g_input_stream_read_all(body, bytes.data() + size, bytes.size() - size, &read, nullptr, nullptr);
-      size += read;
-      if (!ok || size < bytes.size()) break;
-      bytes.resize(bytes.size() * 2);
-    }
-    bytes.resize(size);
-    g_object_unref(body);
-  }
   return out;
 }
 
@@ -65,8 +49,15 @@ bool GtkSchemeResponder::view_alive() const {
 GtkSchemeResponder::~GtkSchemeResponder() {
   if (request_ == nullptr) return;
   if (!threads::on_main_thread()) return;  // the loop has ended; see the header
-  if (view_alive()) fail(request_, "the request was not answered");
-  g_object_unref(request_);
+  fail_with("the request was not answered");
+}
+
+void GtkSchemeResponder::fail_with(const char* reason) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  if (request_ == nullptr) return;
+  auto* request = std::exchange(request_, nullptr);
+  if (view_alive()) fail(request, reason);
+  g_object_unref(request);
 }
 
 void GtkSchemeResponder::respond(HttpResponse response) {
@@ -86,6 +77,13 @@ void GtkSchemeResponder::respond(HttpResponse response) {
     auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes the map
+    // The header reaches the page's fetch, but a document takes its type from
+    // the response's own field: without it a page on the scheme never commits.
+    for (const auto& [name, value] : response.headers) {
+      if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+        webkit_uri_scheme_response_set_content_type(answer, value.c_str());
+      }
+    }
     webkit_uri_scheme_request_finish_with_response(request, answer);
     g_object_unref(answer);
     g_object_unref(stream);

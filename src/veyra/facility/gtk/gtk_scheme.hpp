@@ -13,7 +13,8 @@ namespace veyra::facility::gtk {
 // web view that made it, or fails it when no web view of ours claims it.
 void route_scheme_request(WebKitURISchemeRequest* request, gpointer);
 
-// main thread. Method, URI (percent-encoding kept), headers and the whole body.
+// main thread. Method, URI (percent-encoding kept) and headers; the body is
+// read apart (gtk_request_body.hpp).
 HttpRequest read_scheme_request(WebKitURISchemeRequest* request);
 
 // Finishes one request. `alive` is the web view's liveness flag: once the view
@@ -25,6 +26,8 @@ class GtkSchemeResponder final : public SchemeResponder {
   // ended) WebKit must not be touched, so the request is left to the process's end.
   ~GtkSchemeResponder() override;
   void respond(HttpResponse response) override;
+  // main thread. Fails the request with `reason` instead of answering it.
+  void fail_with(const char* reason);
 
  private:
   bool view_alive() const;

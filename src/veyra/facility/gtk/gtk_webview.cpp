@@ -4,6 +4,7 @@
 #include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_cookies.hpp"
+#include "veyra/facility/gtk/gtk_request_body.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
 #include "veyra/facility/gtk/gtk_webview_drag.hpp"
 #include "veyra/facility/gtk/gtk_window.hpp"
@@ -48,7 +49,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription d
     webkit_user_content_manager_add_script(content_manager_.get(), user_script);
     webkit_user_script_unref(user_script);
   }
-  for (const auto& handler : description_.schemes) context_->register_scheme(handler.scheme);
+  for (const auto& handler : description_.schemes) context_->register_scheme(handler.scheme, handler.local);
   connect_view_signals();
   place(window);
   gtk_widget_show(GTK_WIDGET(view_));
@@ -95,15 +96,6 @@ void GtkNativeWebview::apply_settings() {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
-  if (description_.proxy) {
-    const auto& p = *description_.proxy;
-    const std::string scheme = p.kind == ProxyEndpoint::Kind::Socks5 ? "socks5" : "http";
-    const std::string url = scheme + "://" + p.host + (p.port.empty() ? "" : ":" + p.port);
-    auto* proxy = webkit_network_proxy_settings_new(url.c_str(), nullptr);
-    webkit_website_data_manager_set_network_proxy_settings(context_->data_manager(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
-                                                           proxy);
-    webkit_network_proxy_settings_free(proxy);
-  }
 }
 
 void GtkNativeWebview::connect_view_signals() {
@@ -137,12 +129,44 @@ void GtkNativeWebview::place(GtkNativeWindow& window) {
 bool GtkNativeWebview::handle_scheme_request(WebKitURISchemeRequest* request) {
   const char* scheme = webkit_uri_scheme_request_get_scheme(request);
   if (scheme == nullptr) return false;
-  for (auto& handler : description_.schemes) {
-    if (handler.scheme != scheme) continue;
-    handler.handle(read_scheme_request(request), std::make_unique<GtkSchemeResponder>(request, alive_));
+  auto* handler = scheme_handler(scheme);
+  if (handler == nullptr) return false;
+  auto responder = std::make_unique<GtkSchemeResponder>(request, alive_);
+  HttpRequest head = read_scheme_request(request);
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (body == nullptr) {
+    handler->handle(std::move(head), std::move(responder));
     return true;
   }
-  return false;
+  // The body arrives while the loop runs on; the handler sees the request only
+  // once it is whole.
+  read_request_body(body, handler->max_body,
+                    [this, lifetime = lifetime(), scheme = std::string(scheme), head = std::move(head),
+                     responder = std::move(responder)](BodyEnd end, std::vector<std::uint8_t> bytes) mutable {
+                      if (lifetime.expired()) return;  // the responder's end fails the request
+                      auto* current = scheme_handler(scheme);
+                      if (current == nullptr) return;
+                      switch (end) {
+                        case BodyEnd::Whole:
+                          head.body = std::move(bytes);
+                          current->handle(std::move(head), std::move(responder));
+                          return;
+                        case BodyEnd::TooLarge:
+                          responder->respond(current->too_large);
+                          return;
+                        case BodyEnd::Failed:
+                          responder->fail_with("the request body could not be read");
+                          return;
+                      }
+                    });
+  return true;
+}
+
+SchemeHandler* GtkNativeWebview::scheme_handler(std::string_view scheme) {
+  for (auto& handler : description_.schemes) {
+    if (handler.scheme == scheme) return &handler;
+  }
+  return nullptr;
 }
 
 void GtkNativeWebview::on_destroy(GtkWidget*, gpointer self) { *static_cast<GtkNativeWebview*>(self)->alive_ = false; }

@@ -63,6 +63,7 @@ class GtkNativeWebview final : public Webview {
   void place(GtkNativeWindow& window);
   void apply_settings();
   void connect_view_signals();
+  SchemeHandler* scheme_handler(std::string_view scheme);
 
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);

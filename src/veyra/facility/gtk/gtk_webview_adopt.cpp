@@ -68,6 +68,10 @@ std::expected<WebKitWebView*, std::string> GtkNativeWebview::adopt_related_view(
   VEYRA_ASSERT_MAIN_THREAD();
   if (!usable()) return std::unexpected(std::string("the web view is gone"));
   if (opener == nullptr || !opener_context) return std::unexpected(std::string("no opener"));
+  // The page moves into the opener's context and would use the opener's proxy.
+  if (!opener_context->use_proxy(description_.proxy)) {
+    return std::unexpected(std::string("the opener's data store uses a different proxy"));
+  }
   auto* old_view = view_;
   auto* fresh = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "user-content-manager",
                                              content_manager_.get(), "settings", webkit_web_view_get_settings(old_view),
@@ -94,7 +98,7 @@ std::expected<WebKitWebView*, std::string> GtkNativeWebview::adopt_related_view(
   set_owner(view_, this);
   // Scheme requests of the new page arrive on the opener's context.
   context_ = std::move(opener_context);
-  for (const auto& handler : description_.schemes) context_->register_scheme(handler.scheme);
+  for (const auto& handler : description_.schemes) context_->register_scheme(handler.scheme, handler.local);
   context_->register_channel(description_.message_channel);
   connect_view_signals();
   put_in(slot, GTK_WIDGET(view_));

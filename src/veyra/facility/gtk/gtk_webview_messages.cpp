@@ -1,6 +1,7 @@
 // Messages a page posts on the script-message channel. Our web process
 // extension sends each post as a user message stamped with the posting
-// frame's URL and main-frame flag.
+// frame's URL, security origin and main-frame flag; the text comes with its
+// length, whatever characters it holds.
 #include "veyra/facility/gtk/gtk_webview.hpp"
 #include "veyra/facility/gtk/web_extension/script_message_wire.hpp"
 
@@ -19,11 +20,17 @@ gboolean GtkNativeWebview::on_user_message(WebKitWebView*, WebKitUserMessage* me
   }
   const gchar* channel = nullptr;
   const gchar* frame_url = nullptr;
+  const gchar* origin = nullptr;
   gboolean main_frame = FALSE;
-  const gchar* body = nullptr;
-  g_variant_get(parameters, "(&s&sb&s)", &channel, &frame_url, &main_frame, &body);
-  if (channel != w.description_.message_channel || !w.description_.callbacks.script_message) return TRUE;
-  w.description_.callbacks.script_message(ScriptMessage{frame_url, main_frame != FALSE, std::string(body)});
+  GVariant* text = nullptr;
+  g_variant_get(parameters, "(&s&s&sb@ay)", &channel, &frame_url, &origin, &main_frame, &text);
+  if (channel == w.description_.message_channel && w.description_.callbacks.script_message) {
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(text, &size, 1));
+    w.description_.callbacks.script_message(
+        ScriptMessage{frame_url, origin, main_frame != FALSE, std::string(bytes != nullptr ? bytes : "", size)});
+  }
+  g_variant_unref(text);
   return TRUE;
 }
 

@@ -48,6 +48,8 @@ struct WindowState {
 struct MemoryBrowsingContext final : BrowsingContext {
   explicit MemoryBrowsingContext(BrowsingContextOptions o) : options(std::move(o)) {}
   BrowsingContextOptions options;
+  // Set by the first web view built on it; later ones must ask for the same (as in WebKit).
+  std::optional<std::optional<ProxyEndpoint>> proxy;
 };
 
 // The outcome of one custom-scheme request, as the page sees it.

@@ -3,6 +3,7 @@
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/memory/memory_webview.hpp"
 #include "veyra/facility/memory/memory_window.hpp"
+#include "veyra/url/url.hpp"
 
 #include <algorithm>
 
@@ -70,6 +71,14 @@ std::expected<std::unique_ptr<Webview>, std::string> MemoryFacility::create_webv
   if (auto failure = std::exchange(d.fail_next_webview, std::nullopt)) return std::unexpected(std::move(*failure));
   auto host = d.windows.find(window.id());
   if (host == d.windows.end()) return std::unexpected(std::string("the window is gone"));
+  // A private store is the view's own; otherwise the proxy binds the shared context.
+  auto* context = dynamic_cast<MemoryBrowsingContext*>(description.context.get());
+  if (context != nullptr && !description.settings.incognito && !description.settings.data_store_identifier) {
+    if (context->proxy && *context->proxy != description.proxy) {
+      return std::unexpected(std::string("another web view on the same data store uses a different proxy"));
+    }
+    context->proxy = description.proxy;
+  }
   auto state = std::make_shared<WebviewState>();
   state->id = d.next_webview++;
   state->window = window.id();
@@ -212,7 +221,9 @@ void MemoryFacility::post_message(NativeWebviewId webview, std::string_view fram
                                   std::optional<std::string> body, bool main_frame) {
   auto& callbacks = this->webview(webview)->description.callbacks;
   if (callbacks.script_message) {
-    callbacks.script_message(ScriptMessage{std::string(frame_url), main_frame, std::move(body)});
+    auto url = url::Url::parse(frame_url);
+    callbacks.script_message(
+        ScriptMessage{std::string(frame_url), url ? url->origin() : "null", main_frame, std::move(body)});
   }
 }
 
@@ -235,7 +246,12 @@ std::shared_ptr<SchemeExchange> MemoryFacility::send_scheme_request(NativeWebvie
   if (it == desktop_->webviews.end()) return exchange;
   for (auto& handler : it->second->description.schemes) {
     if (handler.scheme != scheme) continue;
-    handler.handle(std::move(request), std::make_unique<MemorySchemeResponder>(it->second, exchange));
+    auto responder = std::make_unique<MemorySchemeResponder>(it->second, exchange);
+    if (request.body.size() > handler.max_body) {
+      responder->respond(handler.too_large);
+    } else {
+      handler.handle(std::move(request), std::move(responder));
+    }
     break;
   }
   return exchange;

@@ -93,7 +93,8 @@ class MemoryFacility final : public Facility {
                     bool main_frame = true);
   // Drags files over the view; without a drag handler the engine opens dropped files itself.
   bool drag(NativeWebviewId webview, const DragEvent& event);
-  // Sends a request to a registered custom scheme; the exchange fills in when answered.
+  // Sends a request to a registered custom scheme; the exchange fills in when
+  // answered. A body over the handler's limit is answered as the engine does.
   std::shared_ptr<SchemeExchange> send_scheme_request(NativeWebviewId webview, std::string_view scheme,
                                                       HttpRequest request);
 

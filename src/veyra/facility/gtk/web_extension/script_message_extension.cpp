@@ -3,26 +3,34 @@
 // initialization data. Every time a frame gets a new window object (default
 // script world) the frame gets `window.webkit.messageHandlers.<channel>
 // .postMessage(text)`. A post becomes a user message to the view that carries
-// the channel, the posting frame's URL and main-frame flag, and the text:
-// the UI process learns who posted from the frame itself, never from the page.
+// the channel, the posting frame's URL, its security origin and main-frame
+// flag, and the whole text: the UI process learns who posted from the engine,
+// never from the page.
 //
 // A function handed from one document to another (a parent keeping a
 // reference to its child's function, then navigating the child) must not speak
-// for the frame's next document: each installation is numbered per frame, and
-// a function of an older installation is dead.
+// for the frame's next document. WebKit gives no signal for every new document
+// (none at all for documents that cannot run scripts), so each installation
+// leaves a number in the document's global object of our own isolated script
+// world, where no page script can read or write; a function speaks only while
+// its frame's current document holds its number. The origin is read in that
+// world too: what the page's own world says about itself can be redefined.
 
 #include "veyra/facility/gtk/web_extension/script_message_wire.hpp"
 
 #include <webkit2/webkit-web-extension.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using veyra::facility::gtk::wire::kChannelsType;
 using veyra::facility::gtk::wire::kScriptMessageName;
-using veyra::facility::gtk::wire::kScriptMessageType;
+
+constexpr const char* kInstallationName = "veyraInstallation";
 
 // Read once at initialization, then only read; the web process runs scripts on one thread.
 std::vector<std::string>& channels() {
@@ -30,17 +38,23 @@ std::vector<std::string>& channels() {
   return names;
 }
 
-GQuark installation_key() { return g_quark_from_static_string("veyra-script-message-installation"); }
+// The world where the extension keeps its marks and reads origins.
+WebKitScriptWorld* stamp_world() {
+  static WebKitScriptWorld* world = webkit_script_world_new_with_name("veyra-script-message-stamp");
+  return world;
+}
 
-guint installation_of(WebKitFrame* frame) {
-  return GPOINTER_TO_UINT(g_object_get_qdata(G_OBJECT(frame), installation_key()));
+// A number for every installation in this process (never 0, and exact as a JS number).
+double next_installation() {
+  static double last = 0;
+  return ++last;
 }
 
 // What one postMessage function speaks for.
 struct Poster {
   GWeakRef page;
   GWeakRef frame;
-  guint installation = 0;
+  double installation = 0;
   std::string channel;
 };
 
@@ -51,26 +65,93 @@ void free_poster(gpointer data) {
   delete poster;
 }
 
+// The installation mark of the frame's current document, or 0 if it has none.
+double installation_of(JSCContext* stamp_context) {
+  JSCValue* mark = jsc_context_get_value(stamp_context, kInstallationName);
+  const double installation = jsc_value_is_number(mark) ? jsc_value_to_double(mark) : 0;
+  g_object_unref(mark);
+  return installation;
+}
+
+// The frame's security origin as the engine holds it ("null" when opaque).
+std::string origin_of(JSCContext* stamp_context) {
+  std::string origin = "null";
+  JSCValue* value = jsc_context_evaluate(stamp_context, "self.origin", -1);
+  if (value != nullptr && jsc_value_is_string(value)) {
+    gchar* text = jsc_value_to_string(value);
+    origin = text;
+    g_free(text);
+  }
+  if (value != nullptr) g_object_unref(value);
+  if (jsc_context_get_exception(stamp_context) != nullptr) jsc_context_clear_exception(stamp_context);
+  return origin;
+}
+
+// The number of UTF-16 code units that valid UTF-8 text stands for.
+std::size_t utf16_units(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// The posted text as UTF-8 with its length, U+0000 included; none when it
+// cannot be carried whole. JSC's conversion stops at a lone surrogate (it has
+// no UTF-8 form), so the converted text must stand for all of the string's
+// code units. GLib's validation stops at a zero byte: each stretch between
+// zeros is checked apart.
+GVariant* text_of(JSCValue* message) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(message);
+  gsize size = 0;
+  const auto* data = static_cast<const gchar*>(g_bytes_get_data(bytes, &size));
+  const std::string_view whole(data != nullptr ? data : "", size);
+  bool valid = true;
+  for (std::size_t at = 0; valid && at <= whole.size();) {
+    const std::size_t zero = std::min(whole.find('\0', at), whole.size());
+    valid = g_utf8_validate_len(whole.data() + at, zero - at, nullptr);
+    at = zero + 1;
+  }
+  if (valid) {
+    // `length` of a string primitive is its own, fixed property: the page cannot change it.
+    JSCValue* length = jsc_value_object_get_property(message, "length");
+    valid = length != nullptr && jsc_value_is_number(length) &&
+            jsc_value_to_double(length) == static_cast<double>(utf16_units(whole));
+    if (length != nullptr) g_object_unref(length);
+  }
+  GVariant* text = valid ? g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE) : nullptr;
+  g_bytes_unref(bytes);
+  return text;
+}
+
 // postMessage(message): strings only; anything else is dropped here.
 void post_message(JSCValue* message, gpointer data) {
   auto* poster = static_cast<Poster*>(data);
   if (message == nullptr || !jsc_value_is_string(message)) return;
   auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(&poster->page));
   auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&poster->frame));
-  if (page != nullptr && frame != nullptr && installation_of(frame) == poster->installation) {
-    const char* uri = webkit_frame_get_uri(frame);
-    gchar* text = jsc_value_to_string(message);
-    if (!g_utf8_validate(text, -1, nullptr)) {
-      gchar* valid = g_utf8_make_valid(text, -1);
-      g_free(text);
-      text = valid;
+  if (page != nullptr && frame != nullptr) {
+    JSCContext* stamp_context = webkit_frame_get_js_context_for_script_world(frame, stamp_world());
+    GVariant* text = nullptr;
+    if (installation_of(stamp_context) != poster->installation) {
+      // A document that is gone: the post is dropped.
+    } else if (text = text_of(message); text == nullptr) {
+      // Never delivered cut: the page learns that it was not sent.
+      jsc_context_throw_with_name(jsc_value_get_context(message), "TypeError",
+                                  "postMessage: the text is not well-formed Unicode (a lone surrogate)");
+    } else {
+      const char* uri = webkit_frame_get_uri(frame);
+      const std::string origin = origin_of(stamp_context);
+      GVariant* fields[] = {g_variant_new_string(poster->channel.c_str()),
+                            g_variant_new_string(uri != nullptr ? uri : ""), g_variant_new_string(origin.c_str()),
+                            g_variant_new_boolean(webkit_frame_is_main_frame(frame)), text};
+      GVariant* parameters = g_variant_new_tuple(fields, G_N_ELEMENTS(fields));
+      // Both the message and its parameters are floating: the send consumes them.
+      webkit_web_page_send_message_to_view(page, webkit_user_message_new(kScriptMessageName, parameters), nullptr,
+                                           nullptr, nullptr);
     }
-    GVariant* parameters = g_variant_new(kScriptMessageType, poster->channel.c_str(), uri != nullptr ? uri : "",
-                                         webkit_frame_is_main_frame(frame), text);
-    g_free(text);
-    // Both the message and its parameters are floating: the send consumes them.
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new(kScriptMessageName, parameters), nullptr,
-                                         nullptr, nullptr);
+    g_object_unref(stamp_context);
   }
   if (frame != nullptr) g_object_unref(frame);
   if (page != nullptr) g_object_unref(page);
@@ -90,9 +171,19 @@ void freeze(JSCContext* context, JSCValue* object) {
 
 JSCValue* new_object(JSCContext* context) { return jsc_value_new_object(context, nullptr, nullptr); }
 
+// Marks the frame's new document in our world; the functions installed now speak for it alone.
+double mark_document(WebKitFrame* frame) {
+  const double installation = next_installation();
+  JSCContext* stamp_context = webkit_frame_get_js_context_for_script_world(frame, stamp_world());
+  JSCValue* mark = jsc_value_new_number(stamp_context, installation);
+  jsc_context_set_value(stamp_context, kInstallationName, mark);
+  g_object_unref(mark);
+  g_object_unref(stamp_context);
+  return installation;
+}
+
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-  const guint installation = installation_of(frame) + 1;
-  g_object_set_qdata(G_OBJECT(frame), installation_key(), GUINT_TO_POINTER(installation));
+  const double installation = mark_document(frame);
 
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* handlers = new_object(context);

@@ -7,8 +7,10 @@ namespace veyra::facility::gtk::wire {
 
 // The user message sent to the view for each string a frame posts.
 inline constexpr const char* kScriptMessageName = "veyra.script-message";
-// Its parameters: (channel, frame URL, is the main frame, posted text).
-inline constexpr const char* kScriptMessageType = "(ssbs)";
+// Its parameters: (channel, frame URL, frame origin, is the main frame,
+// posted text). The text is UTF-8 bytes with their length, so that a U+0000
+// inside it travels like any other character.
+inline constexpr const char* kScriptMessageType = "(sssbay)";
 // The initialization data: the channel names the frames get.
 inline constexpr const char* kChannelsType = "as";
 
