@@ -42,7 +42,8 @@ std::vector<std::string_view> resolved(const Parts& parts) {
 }
 
 std::string render(bool root, const std::vector<std::string_view>& names) {
-  std::string out = root ? "/" : "";
+  std::string out;
+  if (root) out.push_back('/');
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out += '/';
     out += names[i];
@@ -82,7 +83,7 @@ std::string normalize(std::string_view path) {
   if (path.empty()) return {};
   const auto parts = split(path);
   std::string out = render(parts.root, resolved(parts));
-  if (out.empty()) out = ".";
+  if (out.empty()) out.push_back('.');
   if (path.ends_with('/') && !out.ends_with('/')) out += '/';
   return out;
 }
