@@ -49,10 +49,17 @@ std::expected<facility::HttpResponse, AssetError> build(const facility::HttpRequ
 
 facility::HttpResponse answer_asset_request(const facility::HttpRequest& request, const AssetServer& server) {
   auto built = build(request, server);
-  if (built) {
-    if (server.on_response) server.on_response(request, *built);
-    return std::move(*built);
+  if (built && server.on_response) {
+    server.on_response(request, *built);
+    // What the handler changed is held to the same rule as the rest.
+    for (const auto& [name, value] : built->headers) {
+      if (!valid_header_value(value)) {
+        built = std::unexpected(AssetError{AssetError::Kind::InvalidHeaderValue, name});
+        break;
+      }
+    }
   }
+  if (built) return std::move(*built);
   facility::HttpResponse failure;
   failure.status = 500;
   failure.headers.emplace_back("Content-Type", "text/plain");

@@ -31,7 +31,8 @@ struct AssetServer {
 // any thread. The whole answer to one request: the asset with status 200, or
 // status 500 with the error's text as plain text. Both carry
 // Access-Control-Allow-Origin with the web view's origin. A header value
-// holding CR, LF or NUL is refused (the 500 answer names the header).
+// holding CR, LF or NUL, configured or set by `on_response`, is refused (the
+// 500 answer names the header).
 facility::HttpResponse answer_asset_request(const facility::HttpRequest& request, const AssetServer& server);
 
 // The scheme handler of one web view: takes the request on the calling thread

@@ -127,6 +127,14 @@ TEST(AssetScheme, TheWebResourceHandlerSeesTheFinishedAnswer) {
   const auto response = answer_asset_request(get("veyra://localhost/x"), server);
   EXPECT_EQ(seen, "veyra://localhost/x");
   EXPECT_EQ(response.headers.back(), (std::pair<std::string, std::string>{"X-Extra", "1"}));
+
+  const AssetServer breaking{assets, {}, "veyra://localhost",
+                             [](const facility::HttpRequest&, facility::HttpResponse& response) {
+                               response.headers.emplace_back("X-Extra", "1\r\nSet-Cookie: a=b");
+                             }};
+  const auto refused = answer_asset_request(get("veyra://localhost/x"), breaking);
+  EXPECT_EQ(refused.status, 500);
+  EXPECT_EQ(text_of(refused.body), "invalid HTTP header value: X-Extra");
 }
 
 }  // namespace
