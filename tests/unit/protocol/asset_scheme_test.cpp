@@ -129,8 +129,8 @@ TEST(AssetScheme, TheWebResourceHandlerSeesTheFinishedAnswer) {
   EXPECT_EQ(response.headers.back(), (std::pair<std::string, std::string>{"X-Extra", "1"}));
 
   const AssetServer breaking{assets, {}, "veyra://localhost",
-                             [](const facility::HttpRequest&, facility::HttpResponse& response) {
-                               response.headers.emplace_back("X-Extra", "1\r\nSet-Cookie: a=b");
+                             [](const facility::HttpRequest&, facility::HttpResponse& answer) {
+                               answer.headers.emplace_back("X-Extra", "1\r\nSet-Cookie: a=b");
                              }};
   const auto refused = answer_asset_request(get("veyra://localhost/x"), breaking);
   EXPECT_EQ(refused.status, 500);
