@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_packages=(
   cmake ninja-build g++ pkg-config ccache
-  libfmt-dev libboost-json1.81-dev libicu-dev libpcre2-dev
+  libfmt-dev libboost-json1.81-dev libicu-dev libpcre2-dev libbrotli-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
 )
 test_packages=(

@@ -1,6 +1,8 @@
 #include "veyra/app/configured_windows.hpp"
 
 #include "veyra/app/app_manager.hpp"
+#include "veyra/protocol/asset_path.hpp"
+#include "veyra/protocol/asset_scheme.hpp"
 #include "veyra/runtime/window_builder.hpp"
 #include "veyra/url/url.hpp"
 
@@ -38,6 +40,12 @@ std::expected<void, Error> create_configured_window(const AppHandle& app, const 
   webview.webview_attributes = runtime::WebviewAttributes::from_config(config);
   webview.label = config.label;
   webview.url = std::move(*url);
+  // The application's assets, answered with this web view's origin.
+  if (manager.assets) {
+    webview.register_uri_scheme_protocol(
+        "veyra", asset_scheme_handler(std::make_shared<const AssetServer>(AssetServer{
+                     *manager.assets, manager.config.app.security, webview_origin(webview.url)})));
+  }
   pending->webview = std::move(webview);
 
   auto detached = app.runtime().create_window(std::move(*pending));

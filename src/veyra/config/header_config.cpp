@@ -42,7 +42,7 @@ std::vector<ConfiguredHeader> configured_headers(const HeaderConfig& config) {
       {"Cross-Origin-Embedder-Policy", &config.cross_origin_embedder_policy},
       {"Cross-Origin-Opener-Policy", &config.cross_origin_opener_policy},
       {"Cross-Origin-Resource-Policy", &config.cross_origin_resource_policy},
-      {"Permission-Policy", &config.permissions_policy},
+      {"Permissions-Policy", &config.permissions_policy},
       {"Service-Worker-Allowed", &config.service_worker_allowed},
       {"Timing-Allow-Origin", &config.timing_allow_origin},
       {"X-Content-Type-Options", &config.x_content_type_options},

@@ -62,7 +62,7 @@ struct ConfiguredHeader {
 // The configured headers with their texts, in the order they are sent:
 // Access-Control-Allow-Credentials, -Allow-Headers, -Allow-Methods,
 // -Expose-Headers, -Max-Age, Cross-Origin-Embedder-Policy, -Opener-Policy,
-// -Resource-Policy, Permission-Policy, Service-Worker-Allowed,
+// -Resource-Policy, Permissions-Policy, Service-Worker-Allowed,
 // Timing-Allow-Origin, X-Content-Type-Options, Veyra-Custom-Header.
 std::vector<ConfiguredHeader> configured_headers(const HeaderConfig& config);
 

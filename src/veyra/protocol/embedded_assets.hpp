@@ -2,10 +2,9 @@
 // The compiled-in, read-only asset table behind one lookup interface.
 
 #include <cstdint>
+#include <expected>
 #include <functional>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,15 +17,21 @@ struct CspHash {
   std::string_view source;
 };
 
+// Why a key gave no bytes.
+enum class AssetFault {
+  Absent,       // no asset under the key
+  Undecodable,  // the stored data does not decode to the recorded size
+};
+
 class AppHandle;
 
 class EmbeddedAssets {
  public:
   virtual ~EmbeddedAssets() = default;
 
-  // any thread. The asset's bytes, decompressed; nothing when the key is absent
-  // or its data does not decompress. Keys are normalised ("/index.html").
-  virtual std::optional<std::vector<std::uint8_t>> get(std::string_view key) const = 0;
+  // any thread. The asset's bytes, decoded into a buffer of their own (the
+  // buffer a response sends). Keys are normalised ("/index.html").
+  virtual std::expected<std::vector<std::uint8_t>, AssetFault> get(std::string_view key) const = 0;
 
   // any thread. The global CSP hashes followed by the key's own.
   virtual std::vector<CspHash> csp_hashes(std::string_view key) const = 0;

@@ -94,7 +94,7 @@ TEST(HeaderConfig, ConfiguredHeadersComeInTheirFixedOrder) {
   ASSERT_EQ(headers.size(), 3u);
   EXPECT_EQ(headers[0].name, "Access-Control-Allow-Methods");
   EXPECT_EQ(headers[0].value, "GET, POST");
-  EXPECT_EQ(headers[1].name, "Permission-Policy");
+  EXPECT_EQ(headers[1].name, "Permissions-Policy");
   EXPECT_EQ(headers[1].value, "camera ()");
   EXPECT_EQ(headers[2].name, "Veyra-Custom-Header");
   EXPECT_TRUE(configured_headers(HeaderConfig{}).empty());

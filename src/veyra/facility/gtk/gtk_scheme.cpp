@@ -76,14 +76,12 @@ void GtkSchemeResponder::respond(HttpResponse response) {
     // The header map replaces what set_content_type would set, so Content-Type goes in it too.
     auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
-    webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes the map
-    // The header reaches the page's fetch, but a document takes its type from
-    // the response's own field: without it a page on the scheme never commits.
-    for (const auto& [name, value] : response.headers) {
-      if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
-        webkit_uri_scheme_response_set_content_type(answer, value.c_str());
-      }
+    // WebKit takes the MIME type of a page it shows from here, not from the
+    // header map: without it a page answered by a scheme is never shown.
+    if (const char* type = soup_message_headers_get_content_type(headers, nullptr)) {
+      webkit_uri_scheme_response_set_content_type(answer, type);
     }
+    webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes the map
     webkit_uri_scheme_request_finish_with_response(request, answer);
     g_object_unref(answer);
     g_object_unref(stream);

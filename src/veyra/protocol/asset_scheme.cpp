@@ -1,0 +1,83 @@
+#include "veyra/protocol/asset_scheme.hpp"
+
+#include "veyra/core/async_runtime.hpp"
+#include "veyra/protocol/asset_path.hpp"
+#include "veyra/protocol/asset_resolver.hpp"
+
+#include <algorithm>
+
+namespace veyra {
+namespace {
+
+bool valid_header_value(std::string_view value) {
+  return std::ranges::none_of(value, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+std::expected<void, AssetError> add_header(facility::HttpHeaders& headers, std::string_view name, std::string value) {
+  if (!valid_header_value(value)) return std::unexpected(AssetError{AssetError::Kind::InvalidHeaderValue, std::string(name)});
+  headers.emplace_back(std::string(name), std::move(value));
+  return {};
+}
+
+std::expected<facility::HttpResponse, AssetError> build(const facility::HttpRequest& request,
+                                                        const AssetServer& server) {
+  facility::HttpResponse response;
+  if (server.security.headers) {
+    for (auto& header : config::configured_headers(*server.security.headers)) {
+      if (auto added = add_header(response.headers, header.name, std::move(header.value)); !added) {
+        return std::unexpected(added.error());
+      }
+    }
+  }
+  if (auto added = add_header(response.headers, "Access-Control-Allow-Origin", server.window_origin); !added) {
+    return std::unexpected(added.error());
+  }
+  auto asset = get_asset(server.assets, server.security, request_path(request.uri), server.nonces);
+  if (!asset) return std::unexpected(asset.error());
+  response.headers.emplace_back("Content-Type", std::move(asset->mime_type));
+  if (asset->csp_header) {
+    if (auto added = add_header(response.headers, "Content-Security-Policy", std::move(*asset->csp_header)); !added) {
+      return std::unexpected(added.error());
+    }
+  }
+  response.status = 200;
+  response.body = std::move(asset->bytes);
+  return response;
+}
+
+}  // namespace
+
+facility::HttpResponse answer_asset_request(const facility::HttpRequest& request, const AssetServer& server) {
+  auto built = build(request, server);
+  if (built && server.on_response) {
+    server.on_response(request, *built);
+    // What the handler changed is held to the same rule as the rest.
+    for (const auto& [name, value] : built->headers) {
+      if (!valid_header_value(value)) {
+        built = std::unexpected(AssetError{AssetError::Kind::InvalidHeaderValue, name});
+        break;
+      }
+    }
+  }
+  if (built) return std::move(*built);
+  facility::HttpResponse failure;
+  failure.status = 500;
+  failure.headers.emplace_back("Content-Type", "text/plain");
+  if (valid_header_value(server.window_origin)) {
+    failure.headers.emplace_back("Access-Control-Allow-Origin", server.window_origin);
+  }
+  const auto text = built.error().text();
+  failure.body.assign(text.begin(), text.end());
+  return failure;
+}
+
+runtime::UriSchemeHandler asset_scheme_handler(std::shared_ptr<const AssetServer> server) {
+  return [server = std::move(server)](std::string_view, facility::HttpRequest request,
+                                      runtime::UriSchemeResponder responder) {
+    async::spawn_detached([server, request = std::move(request), responder = std::move(responder)]() mutable {
+      std::move(responder).respond(answer_asset_request(request, *server));
+    });
+  };
+}
+
+}  // namespace veyra
