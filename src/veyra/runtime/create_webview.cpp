@@ -140,7 +140,6 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   for (auto& [scheme, handler] : pending.uri_scheme_protocols) {
     web_context.schemes.insert(scheme);
     auto& bridge = d.schemes.emplace_back(scheme_bridge(scheme, std::move(handler), target));
-    bridge.local = is_local_scheme(scheme);
     bridge.max_body = kMaxRequestBody;
     bridge.too_large = body_too_large_response();
   }

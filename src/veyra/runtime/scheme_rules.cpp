@@ -16,6 +16,4 @@ facility::HttpResponse body_too_large_response() {
   return response;
 }
 
-bool is_local_scheme(std::string_view scheme) { return scheme == "ipc" || scheme == "veyra"; }
-
 }  // namespace veyra::runtime

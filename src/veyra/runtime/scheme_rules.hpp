@@ -23,8 +23,11 @@ inline constexpr std::size_t kMaxRequestBody = std::size_t{32} << 20;
 // the call instead of retrying it over the other transport.
 facility::HttpResponse body_too_large_response();
 
-// The bridge's scheme and the shell's own asset scheme: pages of remote origins
-// may not reach them (their handlers run before any cross-origin check).
-bool is_local_scheme(std::string_view scheme);
+// No scheme of ours is registered as local, although that would keep pages of
+// remote origins from reaching the bridge's and the asset scheme's handlers:
+// WebKitGTK then drops the response headers of those schemes (a page sees no
+// Access-Control-*, Veyra-Response or Content-Security-Policy header), which
+// the bridge's answers and the asset scheme's CSP need. Their handlers check
+// the request's Origin instead, and access control refuses remote origins.
 
 }  // namespace veyra::runtime

@@ -167,7 +167,7 @@ TEST_F(BridgeTest, SchemeResponsesCrossThreadsAndLateAnswersAreHarmless) {
   EXPECT_FALSE(late->failed);
 }
 
-TEST_F(BridgeTest, ABodyOverTheCapIsAnswered413WithoutReachingTheHandlerAndOnlyTheAppSchemesAreLocal) {
+TEST_F(BridgeTest, ABodyOverTheCapIsAnswered413WithoutReachingTheHandlerAndNoSchemeIsLocal) {
   std::vector<std::size_t> handled;
   auto pending = pending_webview("main", "https://example.com/");
   for (const char* scheme : {"ipc", "veyra", "app"}) {
@@ -183,7 +183,7 @@ TEST_F(BridgeTest, ABodyOverTheCapIsAnswered413WithoutReachingTheHandlerAndOnlyT
     local[handler.scheme] = handler.local;
     EXPECT_EQ(handler.max_body, kMaxRequestBody) << handler.scheme;
   }
-  EXPECT_EQ(local, (std::map<std::string, bool>{{"app", false}, {"ipc", true}, {"veyra", true}}));
+  EXPECT_EQ(local, (std::map<std::string, bool>{{"app", false}, {"ipc", false}, {"veyra", false}}));
 
   auto at_cap = facility.send_scheme_request(
       native, "ipc", {.method = "POST", .uri = "ipc://localhost/x", .headers = {}, .body = std::vector<std::uint8_t>(kMaxRequestBody)});
