@@ -81,16 +81,7 @@ void CspDirectiveMap::insert_or_assign(std::string_view directive, CspDirectiveS
 
 std::string Csp::to_text() const {
   if (const auto* policy = std::get_if<Policy>(&form)) return policy->text;
-  std::string text;
-  bool first = true;
-  for (const auto& [name, sources] : std::get<CspDirectiveMap>(form)) {
-    if (!first) text += "; ";
-    first = false;
-    text += name;
-    text += ' ';
-    text += sources.to_text();
-  }
-  return text;
+  return directives_text(std::get<CspDirectiveMap>(form));
 }
 
 bool DisabledCspModificationKind::can_modify(std::string_view directive) const {

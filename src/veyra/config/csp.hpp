@@ -89,6 +89,22 @@ struct Csp {
   friend bool operator==(const Csp&, const Csp&) = default;
 };
 
+// The header text of directives: "name sources" per directive, joined by "; ",
+// in their order. `Directives` is a range of (name, CspDirectiveSources) pairs.
+template <typename Directives>
+std::string directives_text(const Directives& directives) {
+  std::string text;
+  bool first = true;
+  for (const auto& [name, sources] : directives) {
+    if (!first) text += "; ";
+    first = false;
+    text += name;
+    text += ' ';
+    text += sources.to_text();
+  }
+  return text;
+}
+
 // Whether the program may add hashes and nonces to a directive: a flag that
 // disables it for every directive, or the list of directives it may not touch.
 struct DisabledCspModificationKind {

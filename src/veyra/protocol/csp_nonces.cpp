@@ -78,18 +78,7 @@ CspDirectives csp_directives(const config::Csp& csp) {
   return directives;
 }
 
-std::string csp_text(const CspDirectives& directives) {
-  std::string text;
-  bool first = true;
-  for (const auto& [name, sources] : directives) {
-    if (!first) text += "; ";
-    first = false;
-    text += name;
-    text += ' ';
-    text += sources.to_text();
-  }
-  return text;
-}
+std::string csp_text(const CspDirectives& directives) { return config::directives_text(directives); }
 
 std::expected<void, AssetError> replace_csp_nonce(std::vector<std::uint8_t>& html, std::string_view token,
                                                   CspDirectives& directives, std::string_view directive,
