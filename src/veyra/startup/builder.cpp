@@ -5,17 +5,13 @@
 #include "veyra/core/fatal.hpp"
 #include "veyra/core/z85.hpp"
 #include "veyra/ipc/channel_data_queue.hpp"
-#include "veyra/scripts/invoke.js.hpp"
-#include "veyra/scripts/process_ipc_message_fn.js.hpp"
-#include "veyra/scripts/template.hpp"
+#include "veyra/scripts/bootstrap.hpp"
 #include "veyra/startup/builtin_plugins.hpp"
 
 #include <array>
 
 namespace veyra {
 namespace {
-
-constexpr std::string_view kFetchChannelDataCommand = "plugin:__VEYRA_CHANNEL__|fetch";
 
 // The standard application menu. Menus arrive with the menu layer; until then
 // the hook installs nothing.
@@ -34,13 +30,7 @@ std::string generate_invoke_key() {
 }
 
 Builder::Builder(std::string_view os_name) : invoke_key_(generate_invoke_key()) {
-  invoke_initialization_script_ =
-      scripts::render(scripts::kInvokeTemplate, {
-                                                    {"invoke_key", boost::json::value(invoke_key_)},
-                                                    {"process_ipc_message_fn", scripts::Raw{scripts::kProcessIpcMessageFn}},
-                                                    {"os_name", boost::json::value(os_name)},
-                                                    {"fetch_channel_data_command", boost::json::value(kFetchChannelDataCommand)},
-                                                });
+  invoke_initialization_script_ = scripts::invoke_script(invoke_key_, os_name);
 }
 
 Builder& Builder::setup(SetupHook hook) {
