@@ -1,6 +1,7 @@
 #include "veyra/app/configured_windows.hpp"
 
 #include "veyra/app/app_manager.hpp"
+#include "veyra/app/window_page_events.hpp"
 #include "veyra/protocol/asset_path.hpp"
 #include "veyra/protocol/asset_scheme.hpp"
 #include "veyra/runtime/window_builder.hpp"
@@ -46,15 +47,20 @@ std::expected<void, Error> create_configured_window(const AppHandle& app, const 
         "veyra", asset_scheme_handler(std::make_shared<const AssetServer>(AssetServer{
                      *manager.assets, manager.config.app.security, webview_origin(webview.url)})));
   }
+  webview.on_page_load_handler = page_document_tracker(app, config.label);
   pending->webview = std::move(webview);
 
   auto detached = app.runtime().create_window(std::move(*pending));
   if (!detached) return std::unexpected(Error(detached.error()));
 
-  std::move(*reserved).commit(Window(app, config.label, std::move(detached->dispatcher)));
+  Window window(app, config.label, std::move(detached->dispatcher));
+  bridge_window_events(window);
+  std::move(*reserved).commit(std::move(window));
   if (detached->webview) {
     auto& created = detached->webview->webview;
-    manager.webviews().insert(created.label, Webview(app, created.label, config.label, std::move(created.dispatcher)));
+    Webview attached(app, created.label, config.label, std::move(created.dispatcher));
+    bridge_webview_events(attached);
+    manager.webviews().insert(created.label, std::move(attached));
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "veyra/startup/builtin_plugins.hpp"
 
+#include "veyra/app/event_plugin.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
 
 namespace veyra {
@@ -14,7 +15,7 @@ std::unique_ptr<Plugin> bare_plugin(std::string name) { return PluginBuilder(std
 std::vector<std::unique_ptr<Plugin>> builtin_command_plugins() {
   std::vector<std::unique_ptr<Plugin>> plugins;
   for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
-    plugins.push_back(bare_plugin(name));
+    plugins.push_back(std::string_view(name) == "event" ? event_plugin() : bare_plugin(name));
   }
   return plugins;
 }
