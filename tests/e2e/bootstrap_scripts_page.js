@@ -251,6 +251,76 @@
     same([e.cmd, e.transport], ['plugin:webview|print', 'scheme'], 'print');
   });
 
+  // The IPC script once more, loaded against a stand-in window whose pattern
+  // the case chooses (the page's own pattern is always "brownfield").
+  function loadIpc(pattern, isolationOrigin) {
+    let text = window.__ipcScriptText;
+    if (isolationOrigin) text = text.replace(`JSON.parse('""')`, `JSON.parse('"${isolationOrigin}"')`);
+    const posted = [];
+    const listeners = [];
+    const internals = { __VEYRA_PATTERN__: { pattern }, postMessage: (m) => posted.push(m) };
+    new Function('window', text)({
+      __VEYRA_INTERNALS__: internals,
+      addEventListener: (type, fn) => listeners.push([type, fn]),
+    });
+    const deliver = (data) => listeners.filter(([type]) => type === 'message').forEach(([, fn]) => fn({ data }));
+    return { ipc: internals.ipc, posted, deliver, listening: listeners.length > 0 };
+  }
+
+  const firstTwo = (entries) => entries.map((e) => e.slice(0, 2));
+
+  test('the IPC script reports unknown and error patterns and passes brownfield calls on', ['linux'], async () => {
+    const call = { cmd: 'c', callback: 1, error: 2, payload: {} };
+    let p = loadIpc('error');
+    same(firstTwo(await consoleOf(() => p.ipc(call))), [['error',
+      'Veyra IPC found a Veyra Pattern, but it was an error. Check for other log messages to find the cause.']],
+    'error');
+    p = loadIpc('something else');
+    same(firstTwo(await consoleOf(() => p.ipc(call))),
+      [['error', 'Veyra IPC did not find a Veyra Pattern that it understood.']], 'unknown');
+    same(p.posted.length, 0, 'nothing sent');
+    p = loadIpc('brownfield');
+    same(await consoleOf(() => p.ipc(call)), [], 'brownfield console');
+    check(p.posted.length === 1 && p.posted[0] === call && !p.listening, 'brownfield');
+  });
+
+  test('the isolation machinery queues, sends through its frame and passes isolation messages on', ['linux'],
+    async () => {
+      const p = loadIpc('isolation');
+      const invalid = 'Veyra "Isolation" Pattern found an invalid isolation message payload';
+      same(firstTwo(await consoleOf(() => p.ipc({ cmd: 'c' }))), [['error', invalid]], 'no callback ids');
+      same(firstTwo(await consoleOf(() => p.ipc({ callback: 1, error: 2, payload: { nonce: 'n' } }))),
+        [['error', invalid]], 'an isolation message is no payload');
+      const call = {
+        cmd: 'c', callback: 1, error: 2,
+        payload: { list: [1, { s: { __VEYRA_TO_IPC_KEY__: () => 'inner' } }], s: { __VEYRA_TO_IPC_KEY__: () => 'x' } },
+      };
+      same(await consoleOf(() => p.ipc(call)), [], 'queued until ready');
+      same(firstTwo(await consoleOf(() => p.deliver('__VEYRA_ISOLATION_READY__'))),
+        [['error', 'Veyra "Isolation" Pattern could not find the Isolation iframe window']], 'no frame');
+      const frame = document.createElement('iframe');
+      frame.id = '__veyra_isolation__';
+      document.body.appendChild(frame);
+      try {
+        const received = new Promise((resolve) => frame.contentWindow.addEventListener('message', (e) => resolve(e.data)));
+        same(await consoleOf(() => p.ipc(call)), [], 'sent');
+        same(await received, { cmd: 'c', callback: 1, error: 2, payload: { list: [1, { s: 'inner' }], s: 'x' } },
+          'converted');
+        const wrong = loadIpc('isolation', 'https://isolation.invalid');
+        wrong.deliver('__VEYRA_ISOLATION_READY__');
+        same(firstTwo(await consoleOf(() => wrong.ipc(call))), [
+          ['error', 'Veyra IPC found an isolation iframe, but it had the wrong origin'],
+          ['error', 'Veyra "Isolation" Pattern could not find the Isolation iframe window']], 'wrong origin');
+      } finally {
+        frame.remove();
+      }
+      const message = { payload: { contentType: 'application/json', nonce: 'n', payload: [1] } };
+      p.deliver(message);
+      p.deliver({ payload: { nonce: 'n', other: 1 } });
+      p.deliver({ payload: {} });
+      check(p.posted.length === 1 && p.posted[0] === message, 'only isolation messages are passed on');
+    });
+
   // ------------------------------------------------------------- drag regions
 
   function fixture(html) {

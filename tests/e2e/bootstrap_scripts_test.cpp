@@ -231,7 +231,10 @@ std::vector<std::string> assembled(std::string_view os, bool freeze) {
 }
 
 TEST_F(BootstrapScripts, OnLinuxEveryCaseOfThePageTablePasses) {
-  const auto report = run_page("linux", assembled("linux", false));
+  auto list = assembled("linux", false);
+  // The IPC script as text, for the cases that load it under other patterns.
+  list.insert(list.end() - 1, "window.__ipcScriptText = " + json::serialize(json::value(scripts::ipc_script())) + ";");
+  const auto report = run_page("linux", std::move(list));
   expect_all_passed(report, 20);
   // The host got the key with every call, over the scheme and in every post.
   EXPECT_FALSE(host.scheme_keys.empty());

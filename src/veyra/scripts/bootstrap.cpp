@@ -58,8 +58,9 @@ std::string core_script(std::string_view os_name, std::string_view protocol_sche
 }
 
 std::string composite_script(const CompositeInputs& inputs) {
-  const std::string pattern = pattern_script();
-  const std::string ipc = ipc_script();
+  // The same for every web view: rendered once.
+  static const std::string pattern = pattern_script();
+  static const std::string ipc = ipc_script();
   const std::string core = core_script(inputs.os_name, inputs.protocol_scheme);
   return render(kCompositeTemplate, {
                                         {"freeze_prototype", Raw{inputs.freeze_prototype ? kFreezePrototype : ""}},
