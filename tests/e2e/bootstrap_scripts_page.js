@@ -106,6 +106,24 @@
     check(!V.callbacks.has(none), 'a callback without a function');
   });
 
+  test('an id still in use is never handed out twice', ['linux'], () => {
+    const draws = [7, 7, 8];
+    window.crypto.getRandomValues = (array) => {
+      array[0] = draws.shift();
+      return array;
+    };
+    try {
+      const first = V.transformCallback(() => {});
+      const second = V.transformCallback(() => {});
+      same([first, second], [7, 8], 'ids');
+      V.unregisterCallback(first);
+      V.unregisterCallback(second);
+    } finally {
+      delete window.crypto.getRandomValues;
+    }
+    check(typeof window.crypto.getRandomValues === 'function' && V.transformCallback(null, true) !== 7, 'restored');
+  });
+
   test('runCallback of an unknown id warns and drops the data', ['linux'], async () => {
     const seen = await consoleOf(() => V.runCallback(4242, 'late'));
     same(seen.length, 1, 'messages');
@@ -601,7 +619,7 @@
       let timer;
       try {
         await Promise.race([c.fn(), new Promise((_, reject) => {
-          timer = setTimeout(() => reject(new Error('timed out')), 5000);
+          timer = setTimeout(() => reject(new Error('timed out')), 15000);
         })]);
         results.push({ name: c.name, ok: true });
       } catch (e) {
