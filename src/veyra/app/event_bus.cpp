@@ -107,8 +107,10 @@ std::expected<void, Error> emit_js(const Webview& webview, const event::EmitArgs
   return {};
 }
 
-std::string event_initialization_script() {
-  return event::event_initialization_script(event::kListenersFunction, event::kListenersObject);
+const std::string& event_initialization_script() {
+  static const std::string script =
+      event::event_initialization_script(event::kListenersFunction, event::kListenersObject);
+  return script;
 }
 
 }  // namespace veyra

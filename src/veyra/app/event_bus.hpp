@@ -58,6 +58,7 @@ std::expected<void, Error> emit_js(const Webview& webview, const event::EmitArgs
                                    std::span<const event::EventId> ids);
 
 // The script every page receives with its bootstrap: the bus's dispatch function.
-std::string event_initialization_script();
+// Rendered once.
+const std::string& event_initialization_script();
 
 }  // namespace veyra
