@@ -85,8 +85,7 @@ std::expected<event::EventId, Error> listen_js(const Webview& webview, std::stri
   if (auto checked = check_name(event); !checked) return std::unexpected(checked.error());
   auto& listeners = webview.app_handle().manager().listeners;
   const auto id = listeners.next_id();
-  const auto script =
-      event::listen_js_script(event::kListenersObject, event, event::to_json(target), handler, id);
+  const auto script = event::listen_js_script(event::kListenersObject, event, event::to_json(target), handler, id);
   if (auto sent = webview.dispatcher().eval_script(script); !sent) return std::unexpected(Error(sent.error()));
   listeners.listen_js(event, webview.label(), target, id, generation);
   return id;

@@ -59,7 +59,8 @@ std::expected<std::shared_ptr<Image>, Error> into_img(JsImage image, const Resou
     return std::make_shared<Image>(std::move(rgba->rgba), rgba->width, rgba->height);
   }
   const bool path = std::holds_alternative<js_image::Path>(image);
-  return std::unexpected(Error::other(std::string("expected RGBA image data, found ") + (path ? "a file path" : "raw bytes")));
+  return std::unexpected(
+      Error::other(std::string("expected RGBA image data, found ") + (path ? "a file path" : "raw bytes")));
 }
 
 }  // namespace veyra

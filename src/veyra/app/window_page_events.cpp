@@ -4,9 +4,9 @@
 #include "veyra/app/event_bus.hpp"
 #include "veyra/url/utf8.hpp"
 
+#include <fmt/format.h>
 #include <boost/json/serialize.hpp>
 #include <boost/json/string_view.hpp>
-#include <fmt/format.h>
 
 #include <cmath>
 #include <iterator>
@@ -53,33 +53,34 @@ void append_paths(std::string& out, const std::vector<std::filesystem::path>& pa
 
 PageEvent drag_event(const runtime::DragDropEvent& drag) {
   namespace dd = runtime::drag_drop;
-  return std::visit(
-      Overloaded{
-          [](const dd::Enter& e) {
-            std::string payload = "{";
-            append_paths(payload, e.paths);
-            payload += ',';
-            append_position(payload, e.position);
-            payload += '}';
-            return PageEvent{"veyra://drag-enter", std::move(payload), Delivery::ByLabel};
-          },
-          [](const dd::Over& e) {
-            std::string payload = "{";
-            append_position(payload, e.position);
-            payload += '}';
-            return PageEvent{"veyra://drag-over", std::move(payload), Delivery::ByLabel};
-          },
-          [](const dd::Drop& e) {
-            std::string payload = "{";
-            append_paths(payload, e.paths);
-            payload += ',';
-            append_position(payload, e.position);
-            payload += '}';
-            return PageEvent{"veyra://drag-drop", std::move(payload), Delivery::ByLabel};
-          },
-          [](const dd::Leave&) { return PageEvent{"veyra://drag-leave", "null", Delivery::ByLabel}; },
-      },
-      drag);
+  return std::visit(Overloaded{
+                        [](const dd::Enter& e) {
+                          std::string payload = "{";
+                          append_paths(payload, e.paths);
+                          payload += ',';
+                          append_position(payload, e.position);
+                          payload += '}';
+                          return PageEvent{"veyra://drag-enter", std::move(payload), Delivery::ByLabel};
+                        },
+                        [](const dd::Over& e) {
+                          std::string payload = "{";
+                          append_position(payload, e.position);
+                          payload += '}';
+                          return PageEvent{"veyra://drag-over", std::move(payload), Delivery::ByLabel};
+                        },
+                        [](const dd::Drop& e) {
+                          std::string payload = "{";
+                          append_paths(payload, e.paths);
+                          payload += ',';
+                          append_position(payload, e.position);
+                          payload += '}';
+                          return PageEvent{"veyra://drag-drop", std::move(payload), Delivery::ByLabel};
+                        },
+                        [](const dd::Leave&) {
+                          return PageEvent{"veyra://drag-leave", "null", Delivery::ByLabel};
+                        },
+                    },
+                    drag);
 }
 
 // Every web view whose window is `label` carries that label too (none counts).
@@ -108,14 +109,21 @@ PageEvent page_event_for(const runtime::WindowEvent& event) {
   return std::visit(
       Overloaded{
           [](const we::Resized& e) {
-            return PageEvent{"veyra://resize", fmt::format(R"({{"width":{},"height":{}}})", e.size.width, e.size.height)};
+            return PageEvent{"veyra://resize",
+                             fmt::format(R"({{"width":{},"height":{}}})", e.size.width, e.size.height)};
           },
           [](const we::Moved& e) {
             return PageEvent{"veyra://move", fmt::format(R"({{"x":{},"y":{}}})", e.position.x, e.position.y)};
           },
-          [](const we::CloseRequested&) { return PageEvent{kCloseRequestedEvent, "null"}; },
-          [](const we::Destroyed&) { return PageEvent{"veyra://destroyed", "null"}; },
-          [](const we::Focused& e) { return PageEvent{e.focused ? "veyra://focus" : "veyra://blur", "null"}; },
+          [](const we::CloseRequested&) {
+            return PageEvent{kCloseRequestedEvent, "null"};
+          },
+          [](const we::Destroyed&) {
+            return PageEvent{"veyra://destroyed", "null"};
+          },
+          [](const we::Focused& e) {
+            return PageEvent{e.focused ? "veyra://focus" : "veyra://blur", "null"};
+          },
           [](const we::ScaleFactorChanged& e) {
             std::string payload = R"({"scaleFactor":)";
             append_number(payload, e.scale_factor);

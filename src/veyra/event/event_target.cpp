@@ -54,8 +54,10 @@ std::expected<EventTarget, std::string> target_from_json(const boost::json::valu
 bool filter_target(const EventTarget& emitted, const EventTarget& listener) {
   using enum TargetKind;
   switch (emitted.kind) {
-    case Any: return listener.kind == Any;
-    case App: return listener.kind == App;
+    case Any:
+      return listener.kind == Any;
+    case App:
+      return listener.kind == App;
     case AnyLabel:
       return has_label(listener.kind) && listener.label == emitted.label;
     case Window:

@@ -198,7 +198,8 @@ bool Listeners::listen_js(std::string_view event, std::string_view webview_label
   if (it == inner_->pages.end()) it = inner_->pages.emplace(std::string(webview_label), WebviewRecords{}).first;
   if (generation != it->second.generation) return false;
   auto events = it->second.events.find(event);
-  if (events == it->second.events.end()) events = it->second.events.emplace(std::string(event), std::vector<PageRecord>{}).first;
+  if (events == it->second.events.end())
+    events = it->second.events.emplace(std::string(event), std::vector<PageRecord>{}).first;
   auto& records = events->second;
   for (const auto& record : records) {
     if (record.id == id && record.target == target) return true;

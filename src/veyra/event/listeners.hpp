@@ -49,8 +49,8 @@ struct Handler {
 
 // The page records matching one emit in one web view.
 struct PageDelivery {
-  std::string label;          // the web view
-  std::vector<EventId> ids;   // may be empty: the page still gets the script
+  std::string label;         // the web view
+  std::vector<EventId> ids;  // may be empty: the page still gets the script
 };
 
 class Listeners {

@@ -34,9 +34,8 @@ std::string_view emit_tail() {
 }  // namespace
 
 EmitScript::EmitScript(std::string_view function_name, std::string_view event, std::string_view payload_json)
-    : head_(scripts::render(emit_head_template(), {{"fn", Raw{function_name}},
-                                                   {"event", Raw{event}},
-                                                   {"payload", Raw{payload_json}}})) {}
+    : head_(scripts::render(emit_head_template(),
+                            {{"fn", Raw{function_name}}, {"event", Raw{event}}, {"payload", Raw{payload_json}}})) {}
 
 std::string EmitScript::with_ids(std::string_view ids) const {
   static const std::string_view tail = emit_tail();
@@ -58,10 +57,10 @@ std::string listen_js_script(std::string_view object_name, std::string_view even
   const auto handler_text = fmt::format("{}", handler);
   const auto id_text = fmt::format("{}", id);
   return scripts::render(trimmed(scripts::kEventListenTemplate), {{"object", Raw{object_name}},
-                                                                   {"event", Raw{event}},
-                                                                   {"target", Raw{target_json}},
-                                                                   {"handler", Raw{handler_text}},
-                                                                   {"id", Raw{id_text}}});
+                                                                  {"event", Raw{event}},
+                                                                  {"target", Raw{target_json}},
+                                                                  {"handler", Raw{handler_text}},
+                                                                  {"id", Raw{id_text}}});
 }
 
 std::string unlisten_js_script(std::string_view object_name, std::string_view event, std::string_view id) {
@@ -76,8 +75,7 @@ std::string event_initialization_script(std::string_view function_name, std::str
 
 std::string event_plugin_script(std::string_view object_name) {
   const auto unregister = "(event, eventId) => " + unlisten_js_script(object_name, "event", "eventId");
-  return scripts::render(trimmed(scripts::kEventPluginTemplate),
-                         {{"unregister_listener_function", Raw{unregister}}});
+  return scripts::render(trimmed(scripts::kEventPluginTemplate), {{"unregister_listener_function", Raw{unregister}}});
 }
 
 std::string ids_json(const std::uint32_t* ids, std::size_t count) {

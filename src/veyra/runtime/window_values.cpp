@@ -170,11 +170,12 @@ std::expected<facility::Icon, Error> make_icon(std::vector<std::uint8_t> rgba, s
   const auto pixels = rgba.size() / 4;
   const auto expected = static_cast<std::uint64_t>(width) * height;
   if (pixels != expected) {
-    return std::unexpected(Error(ErrorKind::InvalidIcon,
-                                 fmt::format("The specified dimensions ({}x{}) don't match the number of pixels supplied "
-                                             "by the `rgba` argument ({}). For those dimensions, the expected "
-                                             "pixel count is {}.",
-                                             width, height, pixels, expected)));
+    return std::unexpected(
+        Error(ErrorKind::InvalidIcon,
+              fmt::format("The specified dimensions ({}x{}) don't match the number of pixels supplied "
+                          "by the `rgba` argument ({}). For those dimensions, the expected "
+                          "pixel count is {}.",
+                          width, height, pixels, expected)));
   }
   return facility::Icon{std::move(rgba), width, height};
 }

@@ -21,11 +21,11 @@ TEST(BundleMarker, EachPatchedEndingNamesItsKindAndAnythingElseIsAnApp) {
     BundleType type;
   };
   const Case cases[] = {
-      {"__VEYRA_BUNDLE_TYPE_VAR_DEB", BundleType::Deb},  {"__VEYRA_BUNDLE_TYPE_VAR_RPM", BundleType::Rpm},
+      {"__VEYRA_BUNDLE_TYPE_VAR_DEB", BundleType::Deb},      {"__VEYRA_BUNDLE_TYPE_VAR_RPM", BundleType::Rpm},
       {"__VEYRA_BUNDLE_TYPE_VAR_APP", BundleType::AppImage}, {"__VEYRA_BUNDLE_TYPE_VAR_MSI", BundleType::Msi},
-      {"__VEYRA_BUNDLE_TYPE_VAR_NSS", BundleType::Nsis}, {"__VEYRA_BUNDLE_TYPE_VAR_UNK", BundleType::App},
-      {"__VEYRA_BUNDLE_TYPE_VAR_DMG", BundleType::App},  {"__VEYRA_BUNDLE_TYPE_VAR_deb", BundleType::App},
-      {"__VEYRA_BUNDLE_TYPE_VAR_DEBX", BundleType::App}, {"__VEYRA_BUNDLE_TYPE_VAR_DE", BundleType::App},
+      {"__VEYRA_BUNDLE_TYPE_VAR_NSS", BundleType::Nsis},     {"__VEYRA_BUNDLE_TYPE_VAR_UNK", BundleType::App},
+      {"__VEYRA_BUNDLE_TYPE_VAR_DMG", BundleType::App},      {"__VEYRA_BUNDLE_TYPE_VAR_deb", BundleType::App},
+      {"__VEYRA_BUNDLE_TYPE_VAR_DEBX", BundleType::App},     {"__VEYRA_BUNDLE_TYPE_VAR_DE", BundleType::App},
       {"__XEYRA_BUNDLE_TYPE_VAR_DEB", BundleType::App},
   };
   for (const auto& c : cases) EXPECT_EQ(bundle_type_from_marker(c.marker), c.type) << c.marker;

@@ -5,9 +5,9 @@
 #include "veyra/app/event_commands.hpp"
 #include "veyra/app/image.hpp"
 
+#include <gtest/gtest.h>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-#include <gtest/gtest.h>
 
 namespace veyra {
 namespace {
@@ -27,7 +27,9 @@ class CommandsTest : public testing::AppTest {
     facility.load(page_id, facility::LoadEvent::Committed, "https://app.example/");
     run();
   }
-  void run() { app->run_return([](const AppHandle&, RunEvent&) {}); }
+  void run() {
+    app->run_return([](const AppHandle&, RunEvent&) {});
+  }
   Webview caller() { return *manager().get_webview("main"); }
   event::DocumentGeneration generation() { return manager().listeners.generation("main"); }
 
@@ -94,8 +96,8 @@ TEST_F(CommandsTest, TwoListensAnswerConsecutiveIdsAndAnUnlistenDropsTheRecord) 
   const auto second = event_commands::listen(caller(), args, generation()).value().to_number<std::uint64_t>();
   EXPECT_EQ(second, first + 1);
   EXPECT_EQ(manager().listeners.page_record_count(), 2u);
-  ASSERT_TRUE(event_commands::unlisten(caller(), json::parse(R"({"event":"tick","eventId":)" +
-                                                              std::to_string(first) + "}")));
+  ASSERT_TRUE(
+      event_commands::unlisten(caller(), json::parse(R"({"event":"tick","eventId":)" + std::to_string(first) + "}")));
   EXPECT_EQ(manager().listeners.page_record_count(), 1u);
   // An emit without payload reaches the page with payload null.
   ASSERT_TRUE(event_commands::emit(caller(), json::parse(R"({"event":"tick"})")));
@@ -107,7 +109,8 @@ TEST_F(CommandsTest, AListenFromAReplacedDocumentIsAnsweredButNotRecorded) {
   const auto before = generation();
   facility.load(page_id, facility::LoadEvent::Committed, "https://app.example/next");
   run();
-  const auto args = json::parse(R"({"event":"veyra://close-requested","target":{"kind":"Window","label":"main"},"handler":1})");
+  const auto args =
+      json::parse(R"({"event":"veyra://close-requested","target":{"kind":"Window","label":"main"},"handler":1})");
   EXPECT_TRUE(event_commands::listen(caller(), args, before).has_value());
   EXPECT_EQ(manager().listeners.page_record_count(), 0u);
   EXPECT_TRUE(event_commands::listen(caller(), args, generation()).has_value());

@@ -3,8 +3,8 @@
 #include "veyra/event/event_target.hpp"
 #include "veyra/event/page_scripts.hpp"
 
-#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
+#include <boost/json/parse.hpp>
 
 #include <array>
 
@@ -21,18 +21,18 @@ TEST(EventName, LettersAndDigitsOfAnyScriptAndFourMarksPass) {
       {"veyra://close-requested", true},
       {"a/b:c_d-e", true},
       {"Zahl42", true},
-      {"\xC3\xBC\x62\x65r", true},              // über
-      {"\xE6\x97\xA5\xE6\x9C\xAC", true},      // 日本
-      {"\xD9\xA3", true},                      // ARABIC-INDIC DIGIT THREE
-      {"\xE2\x85\xAB", true},                  // ROMAN NUMERAL TWELVE (a letter number)
+      {"\xC3\xBC\x62\x65r", true},         // über
+      {"\xE6\x97\xA5\xE6\x9C\xAC", true},  // 日本
+      {"\xD9\xA3", true},                  // ARABIC-INDIC DIGIT THREE
+      {"\xE2\x85\xAB", true},              // ROMAN NUMERAL TWELVE (a letter number)
       {"a b", false},
       {"a.b", false},
       {"it's", false},
       {"a\\b", false},
-      {"x\xC2\xA0y", false},                   // NO-BREAK SPACE
-      {"\xE2\x80\xA8", false},                 // LINE SEPARATOR
-      {"bad\xFF", false},                      // not UTF-8
-      {"\xC3", false},                         // truncated sequence
+      {"x\xC2\xA0y", false},    // NO-BREAK SPACE
+      {"\xE2\x80\xA8", false},  // LINE SEPARATOR
+      {"bad\xFF", false},       // not UTF-8
+      {"\xC3", false},          // truncated sequence
   };
   for (const auto& c : cases) EXPECT_EQ(is_valid_event_name(c.name), c.valid) << c.name;
 }

@@ -80,8 +80,8 @@ TEST(HostDispatch, CallsMadeFromAHandlerRunAfterItsDispatchInOrder) {
   listeners.listen_with_id(3, "second", recording(recorder, "second"));
   listeners.emit(args("first"));
   // The first queued emit runs before the queued listen, the second after it.
-  EXPECT_EQ(recorder.taken(), (std::vector<std::string>{"first", "first returns", "second:3:null", "late:2:null",
-                                                        "second:3:null"}));
+  EXPECT_EQ(recorder.taken(),
+            (std::vector<std::string>{"first", "first returns", "second:3:null", "late:2:null", "second:3:null"}));
 }
 
 // The fault this guards against: a call queued because another thread held the
@@ -135,7 +135,8 @@ TEST(HostDispatch, AQueuedFilteredEmitKeepsItsFilter) {
   listeners.listen_with_id(2, "e", recording(recorder, "app", EventTarget::app()));
   listeners.listen_with_id(3, "e", recording(recorder, "main", EventTarget::window("main")));
   const TargetFilter to_main = [](const EventTarget& t) { return filter_target(EventTarget::window("main"), t); };
-  listeners.listen_with_id(4, "trigger", Handler{EventTarget::any(), [&](Event) { listeners.emit_filter(args("e"), &to_main); }});
+  listeners.listen_with_id(4, "trigger",
+                           Handler{EventTarget::any(), [&](Event) { listeners.emit_filter(args("e"), &to_main); }});
   listeners.emit(args("trigger"));
   EXPECT_EQ(recorder.taken(), std::vector<std::string>{"main:3:null"});
 }

@@ -6,8 +6,8 @@
 #include "veyra/event/page_scripts.hpp"
 #include "veyra/runtime/main_thread_context.hpp"
 
-#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
+#include <boost/json/parse.hpp>
 
 namespace veyra {
 namespace {
@@ -29,7 +29,9 @@ class PageEventsTest : public testing::AppTest {
     commit();
   }
 
-  void run() { app->run_return([](const AppHandle&, RunEvent&) {}); }
+  void run() {
+    app->run_return([](const AppHandle&, RunEvent&) {});
+  }
 
   // The page's main frame commits a document (a load, a reload, a navigation).
   void commit() {
@@ -88,7 +90,8 @@ TEST_F(PageEventsTest, InvalidNamesAreRefusedOnEveryPathBeforeAnyScript) {
   for (std::string_view name : {"a b", "x'y", "a.b", "');alert(1);('"}) {
     auto emitted = emit(handle(), name, nullptr);
     ASSERT_FALSE(emitted.has_value());
-    EXPECT_EQ(emitted.error().text(), "only alphanumeric, '-', '/', ':', '_' permitted for event names: " + std::string(name));
+    EXPECT_EQ(emitted.error().text(),
+              "only alphanumeric, '-', '/', ':', '_' permitted for event names: " + std::string(name));
     EXPECT_FALSE(emit_to(handle(), EventTarget::app(), name, nullptr).has_value());
     EXPECT_FALSE(emit_to_window(*manager().get_window("main"), name, nullptr).has_value());
     EXPECT_FALSE(listen_js(webview(), name, EventTarget::any(), 1).has_value());
@@ -111,9 +114,8 @@ TEST_F(PageEventsTest, OnlyWindowListenersForCloseRequestedHoldTheWindowOpen) {
     bool prevents;
   };
   const Case cases[] = {
-      {EventTarget::window("main"), true},          {EventTarget::webview_window("main"), true},
-      {EventTarget::any(), false},                  {EventTarget::labeled("main"), false},
-      {EventTarget::webview("main"), false},        {EventTarget::app(), false},
+      {EventTarget::window("main"), true},   {EventTarget::webview_window("main"), true}, {EventTarget::any(), false},
+      {EventTarget::labeled("main"), false}, {EventTarget::webview("main"), false},       {EventTarget::app(), false},
       {EventTarget::window("other"), false},
   };
   for (const auto& c : cases) {

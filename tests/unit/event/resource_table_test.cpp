@@ -1,12 +1,12 @@
 // Resource tables, images and the image argument pages pass.
+#include "veyra/app/resource_table.hpp"
 #include "../app/app_fixture.hpp"
 #include "veyra/app/image.hpp"
 #include "veyra/app/js_image.hpp"
 #include "veyra/app/resource_release.hpp"
-#include "veyra/app/resource_table.hpp"
 
-#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
+#include <boost/json/parse.hpp>
 
 namespace veyra {
 namespace {
@@ -46,8 +46,8 @@ TEST(ResourceTable, CloseCallsCloseOnceAndThenTheIdIsInvalidWhileClearClosesNoth
   table.add(std::make_shared<Counted>(&closes));
   table.clear();
   EXPECT_EQ(table.size(), 0u);
-  EXPECT_EQ(closes, 1);             // clearing closes nothing
-  EXPECT_EQ(held.use_count(), 1);   // it only drops the table's references
+  EXPECT_EQ(closes, 1);            // clearing closes nothing
+  EXPECT_EQ(held.use_count(), 1);  // it only drops the table's references
 }
 
 TEST(Image, ABorrowedImageCopiesItsPixelsWhenMadeOwned) {
