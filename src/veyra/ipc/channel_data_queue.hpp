@@ -1,5 +1,8 @@
 #pragma once
-// Large channel messages waiting for the page to fetch them, by data id.
+// Large channel messages waiting for the page to fetch them. Each entry
+// belongs to the web view it was made for (by the runtime's never-reused web
+// view id): only that web view may take it, and ids are drawn at random so
+// that a page cannot guess another's.
 
 #include "veyra/ipc/invoke_body.hpp"
 
@@ -12,21 +15,22 @@ namespace veyra {
 
 class ChannelDataQueue {
  public:
-  // any thread.
-  void insert(std::uint32_t id, InvokeResponseBody body) {
-    std::lock_guard lock(mutex_);
-    data_.insert_or_assign(id, std::move(body));
-  }
-  std::optional<InvokeResponseBody> take(std::uint32_t id) {
-    std::lock_guard lock(mutex_);
-    auto node = data_.extract(id);
-    if (!node) return std::nullopt;
-    return std::move(node.mapped());
-  }
+  using Owner = std::uint32_t;
+
+  // any thread. Stores `body` for `owner` under a fresh random id.
+  std::uint32_t insert(Owner owner, InvokeResponseBody body);
+  // any thread. Removes and answers the entry when `owner` made it; an entry
+  // of another web view stays where it is.
+  std::optional<InvokeResponseBody> take(std::uint32_t id, Owner owner);
+  std::size_t size() const;
 
  private:
-  std::mutex mutex_;
-  std::map<std::uint32_t, InvokeResponseBody> data_;
+  struct Entry {
+    Owner owner;
+    InvokeResponseBody body;
+  };
+  mutable std::mutex mutex_;
+  std::map<std::uint32_t, Entry> data_;
 };
 
 }  // namespace veyra

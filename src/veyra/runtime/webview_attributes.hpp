@@ -94,10 +94,14 @@ struct Create {
 using NewWindowResponse =
     std::variant<new_window_response::Allow, new_window_response::Deny, new_window_response::Create>;
 
-// The IPC transport's request: the posting frame's URL and the posted text.
+// The IPC transport's request: the posting frame's URL, the posted text, and
+// what the engine stamped on the post: the posting document's serialized
+// origin and whether the main frame posted it.
 struct IpcRequest {
   std::string uri;
   std::string body;
+  std::string origin = "null";
+  bool main_frame = false;
 };
 
 // The application's handlers, all called on the main thread. Notifications

@@ -169,12 +169,14 @@ decltype(facility::WebviewCallbacks::script_message) ipc_bridge(IpcHandler handl
              facility::ScriptMessage message) {
     if (!message.body) return;
     if (!url::Url::parse(message.frame_url)) return;
-    post_notification(target->context, [handler, target, uri = std::move(message.frame_url),
-                                        body = std::move(*message.body)]() mutable {
+    post_notification(target->context, [handler, target, request = IpcRequest{std::move(message.frame_url),
+                                                                               std::move(*message.body),
+                                                                               std::move(message.origin),
+                                                                               message.main_frame}]() mutable {
       auto context = target->context.lock();
       if (!context) return;
       DetachedWebview webview{target->label, NativeWebviewDispatcher(target->window_id, target->webview_id, *context)};
-      (*handler)(std::move(webview), IpcRequest{std::move(uri), std::move(body)});
+      (*handler)(std::move(webview), std::move(request));
     });
   };
 }

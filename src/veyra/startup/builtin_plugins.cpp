@@ -1,5 +1,6 @@
 #include "veyra/startup/builtin_plugins.hpp"
 
+#include "veyra/app/bridge/channel_plugin.hpp"
 #include "veyra/app/event_plugin.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
 
@@ -20,6 +21,6 @@ std::vector<std::unique_ptr<Plugin>> builtin_command_plugins() {
   return plugins;
 }
 
-std::unique_ptr<Plugin> channel_plugin() { return bare_plugin(std::string(kChannelPluginName)); }
+std::unique_ptr<Plugin> channel_plugin() { return make_channel_plugin(); }
 
 }  // namespace veyra

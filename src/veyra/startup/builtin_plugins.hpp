@@ -1,6 +1,7 @@
 #pragma once
 // The built-in plugins, in the fixed order the build step registers them.
 
+#include "veyra/app/bridge/channel_plugin.hpp"
 #include "veyra/app/plugin/plugin.hpp"
 
 #include <memory>
@@ -13,8 +14,8 @@ namespace veyra {
 // "webview", "app", "resources", "image", "menu".
 std::vector<std::unique_ptr<Plugin>> builtin_command_plugins();
 
-// The channel plugin, registered after the command sets and the shared state.
-inline constexpr std::string_view kChannelPluginName = "__VEYRA_CHANNEL__";
+// The channel plugin (kChannelPluginName), registered after the command sets
+// and the shared state.
 std::unique_ptr<Plugin> channel_plugin();
 
 }  // namespace veyra

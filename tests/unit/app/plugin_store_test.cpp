@@ -1,5 +1,5 @@
 #include "app_fixture.hpp"
-#include "veyra/ipc/invoke.hpp"
+#include "veyra/app/bridge/invoke.hpp"
 
 #include <boost/json/serialize.hpp>
 
@@ -104,8 +104,12 @@ TEST_F(AppTest, AnInvokeForAnUnknownPluginIsRejectedAndNoPluginSeesIt) {
   build(std::move(builder));
 
   std::optional<InvokeResponse> answer;
-  Invoke invoke{InvokeMessage{"ping", boost::json::value(), {}},
-                InvokeResolver([&](InvokeResponse response) { answer = std::move(response); })};
+  Webview webview(handle(), "main", "main",
+                  runtime::NativeWebviewDispatcher(std::make_shared<runtime::WindowIdCell>(0), 0,
+                                                   handle().runtime().context()));
+  Invoke invoke{InvokeMessage{webview, "ping", boost::json::value(), {}},
+                InvokeResolver("plugin:nowhere|ping", [&](InvokeResponse response) { answer = std::move(response); }),
+                std::nullopt};
   EXPECT_TRUE(manager().plugins().extend_api("nowhere", invoke));
   EXPECT_FALSE(seen);
   ASSERT_TRUE(answer.has_value());

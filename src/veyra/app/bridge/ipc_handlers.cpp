@@ -1,20 +1,60 @@
 #include "veyra/app/bridge/ipc_handlers.hpp"
 
-// Until dispatch exists, both transports refuse: the scheme answers 500 and
-// posted messages are dropped.
+#include "veyra/app/app_manager.hpp"
+#include "veyra/app/bridge/dispatch.hpp"
+#include "veyra/ipc/format_callback.hpp"
+#include "veyra/ipc/invoke_request.hpp"
+#include "veyra/ipc/json_reader.hpp"
+#include "veyra/ipc/scheme_answer.hpp"
+
+#include <memory>
 
 namespace veyra {
+namespace {
 
-runtime::UriSchemeHandler ipc_scheme_handler(AppHandle) {
-  return [](std::string_view, facility::HttpRequest, runtime::UriSchemeResponder responder) {
-    facility::HttpResponse response;
-    response.status = 500;
-    std::move(responder).respond(std::move(response));
+// What one transport handler keeps between requests (loop thread only).
+struct TransportState {
+  ipc::JsonReader reader;
+  OriginCache origins;
+};
+
+}  // namespace
+
+runtime::UriSchemeHandler ipc_scheme_handler(AppHandle app) {
+  return [app = std::move(app), state = std::make_unique<TransportState>()](
+             std::string_view label, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
+    if (request.method == "OPTIONS") return std::move(responder).respond(ipc::preflight_answer());
+    if (request.method != "POST") return std::move(responder).respond(ipc::method_not_allowed_answer());
+    const auto webview = app.manager().get_webview(label);
+    if (!webview) return std::move(responder).respond(ipc::failure_answer("failed to acquire webview reference"));
+    auto parsed = ipc::parse_scheme_request(std::move(request), state->reader);
+    if (!parsed) return std::move(responder).respond(ipc::failure_answer(parsed.error().text));
+    const acl::Origin& origin = state->origins.classify(parsed->origin, app.manager());
+    dispatch_invoke(*webview, std::move(*parsed), origin,
+                    [responder = std::move(responder)](InvokeResponse response) mutable {
+                      std::move(responder).respond(ipc::invoke_answer(std::move(response)));
+                    });
   };
 }
 
-runtime::IpcHandler ipc_message_handler(AppHandle) {
-  return [](runtime::DetachedWebview, runtime::IpcRequest) {};
+runtime::IpcHandler ipc_message_handler(AppHandle app) {
+  return [app = std::move(app), state = std::make_unique<TransportState>()](runtime::DetachedWebview detached,
+                                                                            runtime::IpcRequest request) {
+    const auto webview = app.manager().get_webview(detached.label);
+    if (!webview) return;
+    auto parsed = ipc::parse_message(request.body, std::move(request.origin), request.main_frame, state->reader);
+    if (!parsed) {
+      (void)webview->dispatcher().eval_script(ipc::json_error_console_script(parsed.error()));
+      return;
+    }
+    const acl::Origin& origin = state->origins.classify(parsed->origin, app.manager());
+    const CallbackFn callback = parsed->callback;
+    const CallbackFn error = parsed->error;
+    dispatch_invoke(*webview, std::move(*parsed), origin,
+                    [dispatcher = webview->dispatcher(), callback, error](InvokeResponse response) {
+                      (void)dispatcher.eval_script(ipc::format_result(response, callback, error));
+                    });
+  };
 }
 
 }  // namespace veyra

@@ -1,6 +1,6 @@
 #include "veyra/app/plugin/plugin_store.hpp"
 
-#include "veyra/ipc/invoke.hpp"
+#include "veyra/app/bridge/invoke.hpp"
 
 #include <fmt/format.h>
 
@@ -44,7 +44,7 @@ bool PluginStore::extend_api(std::string_view name, Invoke& invoke) {
   for (auto& plugin : plugins_) {
     if (plugin->name() == name) return plugin->extend_api(invoke);
   }
-  invoke.resolver.reject(boost::json::value(fmt::format("plugin {} not found", name)));
+  invoke.resolver.reject(fmt::format("plugin {} not found", name));
   return true;
 }
 

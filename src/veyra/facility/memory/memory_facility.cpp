@@ -221,9 +221,14 @@ void MemoryFacility::post_message(NativeWebviewId webview, std::string_view fram
                                   std::optional<std::string> body, bool main_frame) {
   auto& callbacks = this->webview(webview)->description.callbacks;
   if (callbacks.script_message) {
+    // As WebKit does, a URL of a custom scheme with a host has that scheme,
+    // host and port as its origin (the URL standard makes it opaque).
     auto url = url::Url::parse(frame_url);
-    callbacks.script_message(
-        ScriptMessage{std::string(frame_url), url ? url->origin() : "null", main_frame, std::move(body)});
+    std::string origin = url ? url->origin() : "null";
+    if (url && origin == "null" && url->has_host() && !url->hostname().empty()) {
+      origin = std::string(url->scheme()) + "://" + std::string(url->host());
+    }
+    callbacks.script_message(ScriptMessage{std::string(frame_url), std::move(origin), main_frame, std::move(body)});
   }
 }
 
