@@ -8,12 +8,19 @@
 #include <boost/json/value.hpp>
 
 #include <expected>
+#include <memory>
 #include <string_view>
 
 namespace veyra {
 
 class AppHandle;
+class Plugin;
 class Webview;
+
+// The "app", "image" and "resources" plugins with their command tables.
+std::unique_ptr<Plugin> app_plugin();
+std::unique_ptr<Plugin> image_plugin();
+std::unique_ptr<Plugin> resources_plugin();
 
 // The framework's own version, whatever the application's.
 inline constexpr std::string_view kVeyraVersion = "2.11.5";
