@@ -3,6 +3,7 @@
 #include "veyra/app/app_manager.hpp"
 #include "veyra/protocol/asset_path.hpp"
 #include "veyra/protocol/asset_scheme.hpp"
+#include "veyra/protocol/offline_page.hpp"
 #include "veyra/runtime/window_builder.hpp"
 #include "veyra/url/url.hpp"
 
@@ -45,6 +46,10 @@ std::expected<void, Error> create_configured_window(const AppHandle& app, const 
     webview.register_uri_scheme_protocol(
         "veyra", asset_scheme_handler(std::make_shared<const AssetServer>(AssetServer{
                      *manager.assets, manager.config.app.security, webview_origin(webview.url)})));
+  }
+  // A remote start page that the network fails is shown as a page of ours.
+  if (config.url.kind == config::WebviewUrl::Kind::External) {
+    webview.offline_page = offline_page_renderer(manager.config.product_name.value_or(manager.package_info.name));
   }
   pending->webview = std::move(webview);
 
