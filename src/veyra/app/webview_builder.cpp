@@ -56,6 +56,10 @@ WebviewBuilder& WebviewBuilder::on_new_window(NewWindowHandler handler) {
   new_window_handler_ = std::move(handler);
   return *this;
 }
+WebviewBuilder& WebviewBuilder::offline_page(runtime::OfflinePageRenderer renderer) {
+  offline_page_ = std::move(renderer);
+  return *this;
+}
 
 std::expected<runtime::PendingWebview, Error> WebviewBuilder::into_pending_webview(const AppHandle& app,
                                                                                    std::string_view) && {
@@ -65,6 +69,7 @@ std::expected<runtime::PendingWebview, Error> WebviewBuilder::into_pending_webvi
   pending.label = label_;
   pending.url = std::string(kAppUrlBase);
   pending.webview_attributes = std::move(attributes_);
+  pending.offline_page = std::move(offline_page_);
 
   // The runtime keeps these handlers, so they hold the application weakly.
   const WeakAppHandle weak(app);

@@ -41,6 +41,8 @@ class WebviewBuilder {
   WebviewBuilder& on_download(DownloadHandler handler);
   WebviewBuilder& on_document_title_changed(DocumentTitleChangedHandler handler);
   WebviewBuilder& on_new_window(NewWindowHandler handler);
+  // The page shown in place of a main-frame load that the network failed.
+  WebviewBuilder& offline_page(runtime::OfflinePageRenderer renderer);
 
   // any thread. The pending web view for the window `window_label`: its label
   // checked, its URL the placeholder "veyra://localhost" until preparation
@@ -58,6 +60,7 @@ class WebviewBuilder {
   DownloadHandler download_handler_;
   DocumentTitleChangedHandler document_title_changed_handler_;
   NewWindowHandler new_window_handler_;
+  runtime::OfflinePageRenderer offline_page_;
 };
 
 }  // namespace veyra
