@@ -72,7 +72,7 @@ void BM_SchemeSmallCall(benchmark::State& state) {
                      {"Origin", "veyra://localhost"},
                      {"Veyra-Callback", "3735928559"},
                      {"Veyra-Error", "4027432941"},
-                     {"Veyra-Invoke-Key", bench.app->manager().invoke_key}};
+                     {"Veyra-Invoke-Key", bench.app->manager().webview_manager.invoke_key}};
   const std::string body = R"({"value":{"id":42,"name":"a small call"}})";
   request.body.assign(body.begin(), body.end());
   for (auto _ : state) {
@@ -88,7 +88,7 @@ void BM_MessageSmallCall(benchmark::State& state) {
   auto& evaluated = bench.facility.webview(bench.native)->evaluated;
   const std::string text = R"({"cmd":"plugin:bench|echo","callback":3735928559,"error":4027432941,)"
                            R"("payload":{"value":{"id":42,"name":"a small call"}},"__VEYRA_INVOKE_KEY__":")" +
-                           bench.app->manager().invoke_key + "\"}";
+                           bench.app->manager().webview_manager.invoke_key + "\"}";
   for (auto _ : state) {
     bench.facility.post_message(bench.native, "veyra://localhost/", text);
     bench.app->run_return([](const AppHandle&, RunEvent&) {});  // the post reaches the handler from the loop

@@ -75,7 +75,8 @@ struct PageServer::Impl {
   }
 };
 
-PageServer::PageServer(std::map<std::string, Page> pages, const std::filesystem::path& tls_dir) : impl_(new Impl) {
+PageServer::PageServer(std::map<std::string, Page> pages, const std::filesystem::path& tls_dir, std::uint16_t port)
+    : impl_(new Impl) {
   impl_->pages = std::move(pages);
   if (!tls_dir.empty()) {
     const auto cert = tls_dir / "cert.pem";
@@ -88,7 +89,7 @@ PageServer::PageServer(std::map<std::string, Page> pages, const std::filesystem:
   }
   impl_->listener = g_socket_listener_new();
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
   GSocketAddress* bound = nullptr;
   if (!g_socket_listener_add_address(impl_->listener, address, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr,
                                      &bound, nullptr)) {
@@ -115,6 +116,8 @@ std::string PageServer::url(const std::string& path) const {
   return std::string(impl_->certificate != nullptr ? "https" : "http") + "://127.0.0.1:" +
          std::to_string(impl_->port) + path;
 }
+
+std::uint16_t PageServer::port() const { return impl_->port; }
 
 std::vector<std::string> PageServer::requested() const {
   std::lock_guard lock(impl_->mutex);

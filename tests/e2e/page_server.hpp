@@ -5,6 +5,7 @@
 // With TLS it uses a self-signed certificate made for the run (openssl).
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -23,13 +24,16 @@ struct Page {
 class PageServer {
  public:
   // `tls_dir`: where the certificate is written; empty for plain HTTP.
-  explicit PageServer(std::map<std::string, Page> pages, const std::filesystem::path& tls_dir = {});
+  // `port`: 0 for any free one.
+  explicit PageServer(std::map<std::string, Page> pages, const std::filesystem::path& tls_dir = {},
+                      std::uint16_t port = 0);
   ~PageServer();
   PageServer(const PageServer&) = delete;
   PageServer& operator=(const PageServer&) = delete;
 
   // "http://127.0.0.1:PORT" + path (https with TLS).
   std::string url(const std::string& path) const;
+  std::uint16_t port() const;
   // Every path requested so far, in order.
   std::vector<std::string> requested() const;
 

@@ -69,7 +69,7 @@ class BridgeTest : public ::testing::Test {
 
   const AppHandle& handle() const { return app->handle(); }
   AppManager& manager() const { return app->manager(); }
-  const std::string& key() const { return manager().invoke_key; }
+  const std::string& key() const { return manager().webview_manager.invoke_key; }
 
   // A window and its web view, prepared with the bridge's transports and
   // committed to `url` so that evaluated scripts run at once.

@@ -1,5 +1,7 @@
 #include "asset_compiler.hpp"
 
+#include "inline_hashes.hpp"
+
 #include <brotli/decode.h>
 #include <brotli/encode.h>
 #include <fmt/format.h>
@@ -66,8 +68,22 @@ std::expected<std::string, std::string> write_asset_table(std::vector<SourceAsse
       out += fmt::format("{}0x{:02x},", b % 16 == 0 ? "\n    " : "", (*stream)[b]);
     }
     out += "\n};\n\n";
-    // No asset of the product carries precomputed CSP hashes: each page's list is empty.
-    rows += fmt::format("    {{{}, kAsset{}, {}, {{}}}},\n", literal(assets[i].key), i, assets[i].bytes.size());
+    // A page's inline scripts and styles, hashed for its policy.
+    std::string hashes = "{}";
+    if (assets[i].key.ends_with(".html")) {
+      const auto inline_sources = inline_hashes(
+          std::string_view(reinterpret_cast<const char*>(assets[i].bytes.data()), assets[i].bytes.size()));
+      if (!inline_sources.empty()) {
+        hashes = fmt::format("kHashes{}", i);
+        out += fmt::format("constexpr veyra::CspHash {}[] = {{\n", hashes);
+        for (const auto& h : inline_sources) {
+          out += fmt::format("    {{veyra::CspHash::Kind::{}, {}}},\n",
+                             h.kind == InlineHash::Kind::Script ? "Script" : "Style", literal(h.source));
+        }
+        out += "};\n\n";
+      }
+    }
+    rows += fmt::format("    {{{}, kAsset{}, {}, {}}},\n", literal(assets[i].key), i, assets[i].bytes.size(), hashes);
   }
   // An array may not be empty: a table without assets answers an empty span.
   out += assets.empty() ? "constexpr std::span<const veyra::CompressedAsset> kAssets{};\n\n"

@@ -61,4 +61,24 @@ class AppHandle {
   std::shared_ptr<AppManager> manager_;
 };
 
+// An application handle that keeps neither the application nor the runtime
+// alive: for handlers that the runtime itself keeps (a web view's callbacks),
+// which would otherwise hold both in a cycle.
+class WeakAppHandle {
+ public:
+  explicit WeakAppHandle(const AppHandle& app) : runtime_(app.runtime().context()), manager_(app.shared_manager()) {}
+
+  // any thread. The handle while both still exist.
+  std::optional<AppHandle> lock() const {
+    auto manager = manager_.lock();
+    auto context = runtime_.lock();
+    if (!manager || !context) return std::nullopt;
+    return AppHandle(runtime::NativeRuntimeHandle(std::move(*context)), std::move(manager));
+  }
+
+ private:
+  runtime::WeakRuntimeContext runtime_;
+  std::weak_ptr<AppManager> manager_;
+};
+
 }  // namespace veyra

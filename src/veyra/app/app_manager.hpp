@@ -11,6 +11,7 @@
 #include "veyra/app/resource_table.hpp"
 #include "veyra/app/run_event.hpp"
 #include "veyra/app/webview.hpp"
+#include "veyra/app/webview_manager.hpp"
 #include "veyra/app/window.hpp"
 #include "veyra/core/state_manager.hpp"
 #include "veyra/event/listeners.hpp"
@@ -33,28 +34,29 @@ class AppManager {
   // any thread. The registries: live windows and web views by label, and the plugins.
   LabelRegistry<Window>& windows() { return windows_; }
   const LabelRegistry<Window>& windows() const { return windows_; }
-  LabelRegistry<Webview>& webviews() { return webviews_; }
-  const LabelRegistry<Webview>& webviews() const { return webviews_; }
+  LabelRegistry<Webview>& webviews() { return webview_manager.webviews(); }
+  const LabelRegistry<Webview>& webviews() const { return webview_manager.webviews(); }
   PluginRegistry& plugins() { return plugins_; }
   const PluginRegistry& plugins() const { return plugins_; }
 
   // any thread. Registry lookups (copies of the cheap handles).
   std::optional<Window> get_window(std::string_view label) const { return windows_.get(label); }
-  std::optional<Webview> get_webview(std::string_view label) const { return webviews_.get(label); }
+  std::optional<Webview> get_webview(std::string_view label) const { return webviews().get(label); }
 
   // any thread. Adds or replaces a scheme; it applies to web views prepared afterwards.
-  void register_uri_scheme_protocol(std::string scheme, UriSchemeProtocolHandler handler);
-  std::map<std::string, UriSchemeProtocolHandler> uri_scheme_protocols() const;
+  void register_uri_scheme_protocol(std::string scheme, UriSchemeProtocolHandler handler) {
+    webview_manager.register_uri_scheme_protocol(std::move(scheme), std::move(handler));
+  }
 
   // Set by the build step, read-only afterwards.
   std::vector<WindowEventHandler> window_event_handlers;
   std::vector<WebviewEventHandler> webview_event_handlers;
   std::optional<Image> default_window_icon;
 
-  // The web view manager's parts.
+  // The web view manager: the invoke key and script, the live web views and
+  // the registered schemes.
+  WebviewManager webview_manager;
   InvokeHandler invoke_handler;
-  std::string invoke_key;
-  std::string invoke_initialization_script;
 
   Listeners listeners;
   std::shared_ptr<StateManager> state = std::make_shared<StateManager>();
@@ -72,10 +74,7 @@ class AppManager {
 
  private:
   LabelRegistry<Window> windows_;
-  LabelRegistry<Webview> webviews_;
   PluginRegistry plugins_;
-  mutable std::mutex protocols_mutex_;
-  std::map<std::string, UriSchemeProtocolHandler> uri_scheme_protocols_;
 };
 
 }  // namespace veyra

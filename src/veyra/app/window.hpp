@@ -8,8 +8,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace veyra {
+
+class Webview;
 
 class Window {
  public:
@@ -24,6 +27,12 @@ class Window {
   const AppHandle& app_handle() const { return app_; }
   const runtime::NativeWindowDispatcher& dispatcher() const { return dispatcher_; }
   ResourceTable& resources() const { return *resources_; }
+
+  // Every registered web view that lives in this window.
+  std::vector<Webview> webviews() const;
+  // Whether every web view of this window carries the window's own label; a
+  // window with no web views counts as one.
+  bool is_webview_window() const;
 
  private:
   AppHandle app_;

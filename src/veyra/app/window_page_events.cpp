@@ -83,12 +83,9 @@ PageEvent drag_event(const runtime::DragDropEvent& drag) {
                     drag);
 }
 
-// Every web view whose window is `label` carries that label too (none counts).
 bool is_webview_window(const AppManager& manager, std::string_view label) {
-  for (const auto& webview : manager.webviews().all()) {
-    if (webview.window_label() == label && webview.label() != label) return false;
-  }
-  return true;
+  auto window = manager.get_window(label);
+  return !window || window->is_webview_window();
 }
 
 void emit_to_window_label(AppManager& manager, std::string_view label, const PageEvent& page) {
@@ -166,43 +163,22 @@ void bridge_window_events(const Window& window) {
   });
 }
 
-void bridge_webview_events(const Webview& webview) {
-  std::weak_ptr<AppManager> weak = webview.app_handle().shared_manager();
-  (void)webview.dispatcher().on_webview_event([weak, label = webview.label()](const runtime::WebviewEvent& native) {
-    auto manager = weak.lock();
-    if (!manager) return;
-    const auto page = page_event_for(native);
-    const event::TargetFilter filter = [&label](const event::EventTarget& listener) {
-      return event::is_webview_listener(listener, label);
-    };
-    (void)emit_filter(*manager, page.name, page.payload, &filter);
-    if (manager->webview_event_handlers.empty()) return;
-    if (auto current = manager->get_webview(label)) {
-      for (const auto& handler : manager->webview_event_handlers) handler(*current, native);
-    }
-  });
+void emit_to_webview_pages(const Webview& webview, const runtime::WebviewEvent& native) {
+  const auto page = page_event_for(native);
+  const auto& label = webview.label();
+  const event::TargetFilter filter = [&label](const event::EventTarget& listener) {
+    return event::is_webview_listener(listener, label);
+  };
+  (void)emit_filter(webview.app_handle().manager(), page.name, page.payload, &filter);
 }
 
 void on_main_frame_committed(AppManager& manager, std::string_view webview_label) {
   manager.listeners.main_frame_committed(webview_label);
 }
 
-runtime::PageLoadHandler page_document_tracker(const AppHandle& app, std::string webview_label) {
-  return [weak = std::weak_ptr<AppManager>(app.shared_manager()), label = std::move(webview_label)](
-             const url::Url&, runtime::PageLoadEvent event) {
-    if (event != runtime::PageLoadEvent::Started) return;
-    if (auto manager = weak.lock()) on_main_frame_committed(*manager, label);
-  };
-}
-
-void emit_window_created(const AppHandle& app, std::string_view label) {
-  (void)emit_filter(app.manager(), "veyra://window-created",
-                    R"({"label":)" + boost::json::serialize(boost::json::string_view(label)) + "}", nullptr);
-}
-
-void emit_webview_created(const AppHandle& app, std::string_view label) {
-  (void)emit_filter(app.manager(), "veyra://webview-created",
-                    R"({"label":)" + boost::json::serialize(boost::json::string_view(label)) + "}", nullptr);
+void emit_created(const AppHandle& app, std::string_view event, std::string_view label) {
+  (void)emit_filter(app.manager(), event, R"({"label":)" + boost::json::serialize(boost::json::string_view(label)) + "}",
+                    nullptr);
 }
 
 }  // namespace veyra

@@ -2,7 +2,6 @@
 // Window and web view events as pages see them: "veyra://" events with JSON
 // payloads, and the close that a page listener holds back.
 
-#include "veyra/runtime/webview_attributes.hpp"
 #include "veyra/runtime/window_event.hpp"
 
 #include <optional>
@@ -38,19 +37,20 @@ PageEvent page_event_for(const runtime::WebviewEvent& event);
 // (Any among them) do not hold a window open.
 bool page_prevents_close(const AppManager& manager, std::string_view window_label);
 
-// main thread. What attaching a window or web view installs on its dispatcher:
-// every native event goes to pages (a close first checked against page
-// listeners), then to the application's handlers in registration order.
+// main thread. What attaching a window installs on its dispatcher: every
+// native event goes to pages (a close first checked against page listeners),
+// then to the application's handlers in registration order.
 void bridge_window_events(const Window& window);
-void bridge_webview_events(const Webview& webview);
+
+// any thread. The page event of a web view's drag, to the web view's listeners.
+// Errors are dropped.
+void emit_to_webview_pages(const Webview& webview, const runtime::WebviewEvent& event);
+
+// any thread. A creation broadcast ("veyra://window-created",
+// "veyra://webview-created"), payload {"label": L}. Errors are dropped.
+void emit_created(const AppHandle& app, std::string_view event, std::string_view label);
 
 // main thread. A main frame committed a new document: the listeners of the old one go.
 void on_main_frame_committed(AppManager& manager, std::string_view webview_label);
-// A page-load handler that does only that, for a web view that has no other.
-runtime::PageLoadHandler page_document_tracker(const AppHandle& app, std::string webview_label);
-
-// The creation broadcasts, payload {"label": L}. Errors are dropped.
-void emit_window_created(const AppHandle& app, std::string_view label);
-void emit_webview_created(const AppHandle& app, std::string_view label);
 
 }  // namespace veyra

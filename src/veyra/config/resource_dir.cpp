@@ -28,8 +28,16 @@ std::expected<std::filesystem::path, ConfigError> resource_dir_for(const std::fi
   const std::filesystem::path dir = exe.parent_path();
   if (is_build_tree(dir)) return dir;
 
-  const std::filesystem::path resources = dir / ".." / "Resources";
   std::error_code ec;
+  // An installed program: <prefix>/bin/<name> with <prefix>/share/<name>.
+  if (exe.has_filename()) {
+    const std::filesystem::path shared = dir / ".." / "share" / exe.filename();
+    if (std::filesystem::is_directory(shared, ec)) {
+      std::filesystem::path canonical = std::filesystem::canonical(shared, ec);
+      if (!ec) return canonical;
+    }
+  }
+  const std::filesystem::path resources = dir / ".." / "Resources";
   std::filesystem::path canonical = std::filesystem::canonical(resources, ec);
   if (ec) return std::unexpected(make_error(ConfigErrorKind::CanonicalPath, resources.string(), ec.message()));
   return canonical;

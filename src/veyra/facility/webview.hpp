@@ -126,6 +126,26 @@ struct ScriptMessage {
 // The navigation lifecycle of the main frame.
 enum class LoadEvent : std::uint8_t { Started, Committed, Finished };
 
+// Why the engine could not load a main-frame page, settled from the engine's
+// own error.
+enum class LoadFailure : std::uint8_t {
+  NameNotResolved,         // the host name could not be resolved
+  ConnectionRefused,       // nothing listens at the address
+  Unreachable,             // no route to the host or its network
+  ConnectionLost,          // the connection closed before the answer
+  SecureConnectionFailed,  // TLS: an unacceptable certificate or a failed handshake
+  TimedOut,
+  Cancelled,     // stopped, or replaced by another load
+  PolicyRefused, // the engine or the application refused it
+  Other,
+};
+
+struct LoadFailed {
+  std::string url;  // the address that failed
+  LoadFailure reason = LoadFailure::Other;
+  std::string message;  // the engine's own text, for logs
+};
+
 struct NewWindowFeatures {
   std::optional<LogicalSize<double>> size;
   std::optional<LogicalPosition<double>> position;
@@ -174,6 +194,12 @@ struct WebviewCallbacks {
   std::move_only_function<void(std::string_view url, std::optional<std::filesystem::path> path, bool success)>
       download_finished;
   std::move_only_function<void(LoadEvent event, std::string_view url)> load;
+  // A main-frame load failed (a load that became a download is no failure).
+  // The answer true means the callback showed content of its own in its place
+  // (`show_alternate_html`); false lets the engine show its own error text.
+  std::move_only_function<bool(const LoadFailed& failure)> load_failed;
+  // The platform's network monitor reports the network reachable again.
+  std::move_only_function<void()> network_available;
   std::move_only_function<void(std::string_view title)> title_changed;
   std::move_only_function<void()> content_process_terminated;
   // Messages on the script-message channel named in the description.
@@ -237,6 +263,11 @@ class Webview {
   virtual void clear_all_browsing_data() = 0;
   virtual std::expected<void, std::string> reparent(Window& window) = 0;
   virtual std::expected<void, std::string> reload() = 0;
+  // Shows `html` in place of the page at `url`, whose load just failed: the
+  // document has that page's address and origin, adds no history entry, and
+  // its load is not reported through the `load` callback. Reloading loads
+  // `url` itself again. Called from `load_failed`.
+  virtual void show_alternate_html(std::string_view html, std::string_view url) = 0;
   // Cookies of the view's data store; `url` limits them to one URL. Answered
   // later on the main thread.
   virtual void cookies(std::optional<std::string> url, CookiesDone done) = 0;

@@ -121,6 +121,12 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   auto eval_queue = std::make_shared<EvalQueue>();
   d.callbacks.load =
       page_load_bridge(std::move(pending.on_page_load_handler), WeakRuntimeContext(context), eval_queue);
+  // A page of the application's own where the network failed the page.
+  std::shared_ptr<OfflinePage> offline_page;
+  if (pending.offline_page) {
+    offline_page = std::make_shared<OfflinePage>(std::move(pending.offline_page));
+    install_offline_page(d.callbacks, offline_page);
+  }
   // The proxy.
   if (attributes.proxy_url) {
     auto proxy = parse_proxy_url(*attributes.proxy_url);
@@ -148,6 +154,7 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   if (!built) return fail(Error(ErrorKind::CreateWebview, std::move(built.error())));
   // The runtime's record of it.
   eval_queue->view = built->get();
+  if (offline_page) offline_page->attach(built->get());
   WebviewWrapper wrapper;
   wrapper.label = pending.label;
   wrapper.id = webview_id;

@@ -10,6 +10,7 @@
 #include "veyra/facility/webview.hpp"
 #include "veyra/runtime/geometry.hpp"
 #include "veyra/runtime/ids.hpp"
+#include "veyra/runtime/offline_page.hpp"
 #include "veyra/runtime/uri_scheme_responder.hpp"
 #include "veyra/runtime/webview_dispatcher.hpp"
 #include "veyra/url/url.hpp"
@@ -137,6 +138,9 @@ struct PendingWebview {
   PageLoadHandler on_page_load_handler;
   DownloadHandler download_handler;
   ContentProcessTerminateHandler on_web_content_process_terminate_handler;
+  // Given, a main-frame page that cannot be reached over the network is shown
+  // as this page instead, and loaded again when the network comes back.
+  OfflinePageRenderer offline_page;
 
   // Registers a custom scheme; a handler already registered under the name is replaced.
   void register_uri_scheme_protocol(std::string scheme, UriSchemeHandler handler) {

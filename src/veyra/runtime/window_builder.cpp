@@ -1,6 +1,7 @@
 #include "veyra/runtime/window_builder.hpp"
 
 #include "veyra/runtime/window_values.hpp"
+#include "veyra/url/label.hpp"
 
 #include <algorithm>
 
@@ -66,12 +67,7 @@ std::expected<void, Error> WindowBuilderWrapper::icon(std::vector<std::uint8_t> 
   return {};
 }
 
-bool is_valid_label(std::string_view label) {
-  return std::ranges::all_of(label, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
-           c == ':' || c == '_';
-  });
-}
+bool is_valid_label(std::string_view label) { return url::is_valid_label(label); }
 
 std::expected<PendingWindow, Error> PendingWindow::create(WindowBuilderWrapper builder, std::string label) {
   if (!is_valid_label(label)) return std::unexpected(Error(ErrorKind::InvalidWindowLabel));

@@ -40,7 +40,7 @@ struct WindowBuilderWrapper {
   std::expected<void, Error> icon(std::vector<std::uint8_t> rgba, std::uint32_t width, std::uint32_t height);
 };
 
-// Whether a label uses only letters, digits, "-", "/", ":" and "_".
+// Whether a label uses only letters and digits (in the Unicode sense), "-", "/", ":" and "_".
 bool is_valid_label(std::string_view label);
 
 // A window ready to be created, with the web view that fills it, if any.

@@ -29,7 +29,7 @@ std::string generate_invoke_key() {
   return z85::encode(raw).value();  // 16 is a multiple of four
 }
 
-Builder::Builder(std::string_view os_name) : invoke_key_(generate_invoke_key()) {
+Builder::Builder(std::string_view os_name) : os_name_(os_name), invoke_key_(generate_invoke_key()) {
   invoke_initialization_script_ = scripts::invoke_script(invoke_key_, os_name);
 }
 
@@ -74,8 +74,9 @@ std::expected<App, Error> Builder::build(Context context, facility::Facility& fa
   auto manager = std::make_shared<AppManager>();
   (void)manager->plugins().replace(std::move(plugins_));  // a new manager holds none to hand back
   manager->invoke_handler = std::move(invoke_handler_);
-  manager->invoke_key = std::move(invoke_key_);
-  manager->invoke_initialization_script = std::move(invoke_initialization_script_);
+  manager->webview_manager.os_name = std::move(os_name_);
+  manager->webview_manager.invoke_key = std::move(invoke_key_);
+  manager->webview_manager.invoke_initialization_script = std::move(invoke_initialization_script_);
   for (auto& [scheme, handler] : uri_scheme_protocols_) manager->register_uri_scheme_protocol(scheme, handler);
   manager->state = std::move(state_);
   manager->window_event_handlers = std::move(window_event_handlers_);

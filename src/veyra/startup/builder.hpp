@@ -51,6 +51,7 @@ class Builder {
 
  private:
   InvokeHandler invoke_handler_ = [](Invoke&) { return false; };
+  std::string os_name_;
   std::string invoke_key_;
   std::string invoke_initialization_script_;
   SetupHook setup_ = [](App&) -> std::expected<void, Error> { return {}; };

@@ -50,7 +50,7 @@ TEST_F(AppTest, BuildHandsTheContextToTheManager) {
   Builder builder("macos");
   const auto key = builder.invoke_key();
   build(std::move(builder));
-  EXPECT_EQ(manager().invoke_key, key);
+  EXPECT_EQ(manager().webview_manager.invoke_key, key);
   EXPECT_EQ(manager().package_info.name, "Tovenmark Dev");
   EXPECT_EQ(manager().config.identifier, "com.varnholt.quillet.desktop.dev");
   ASSERT_TRUE(manager().default_window_icon.has_value());

@@ -92,6 +92,18 @@ TEST_F(ResourceDir, OtherwiseTheResourcesBesideTheExecutablesDirectory) {
   EXPECT_EQ(*dir, root_ / "Bundle" / "App" / "Contents" / "Resources");
 }
 
+TEST_F(ResourceDir, AnInstalledProgramsSharedDirectoryComesBeforeTheBundleRule) {
+  touch(root_ / "prefix" / "bin" / "tool");
+  fs::create_directories(root_ / "prefix" / "Resources");
+  EXPECT_EQ(resource_dir_for(root_ / "prefix" / "bin" / "tool"), root_ / "prefix" / "Resources");
+  fs::create_directories(root_ / "prefix" / "share" / "tool");
+  fs::create_directories(root_ / "prefix" / "share" / "other");
+  EXPECT_EQ(resource_dir_for(root_ / "prefix" / "bin" / "tool"), root_ / "prefix" / "share" / "tool");
+  // A file of that name is no resource directory.
+  touch(root_ / "prefix" / "share" / "plain");
+  EXPECT_EQ(resource_dir_for(root_ / "prefix" / "bin" / "plain"), root_ / "prefix" / "Resources");
+}
+
 TEST_F(ResourceDir, AMissingResourcesDirectoryIsAnError) {
   auto dir = resource_dir_for(root_ / "prefix" / "bin" / "tool");
   ASSERT_FALSE(dir.has_value());

@@ -37,7 +37,7 @@ void run_guarded(Invoke& invoke, auto&& body) {
 const acl::Origin& OriginCache::classify(std::string_view serialized, const AppManager& manager) {
   if (origin_ && key_ == serialized) return *origin_;
   std::vector<std::string> schemes;
-  for (auto& [scheme, handler] : manager.uri_scheme_protocols()) schemes.push_back(scheme);
+  for (auto& [scheme, handler] : manager.webview_manager.uri_scheme_protocols()) schemes.push_back(scheme);
   origin_ = acl::classify_origin(serialized, schemes);
   key_ = serialized;
   return *origin_;
@@ -66,7 +66,7 @@ std::string shown_key(std::string_view received) {
 void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const acl::Origin& origin,
                      InvokeResolver::Responder responder) {
   AppManager& manager = webview.app_handle().manager();
-  if (!same_key(request.invoke_key, manager.invoke_key)) {
+  if (!same_key(request.invoke_key, manager.webview_manager.invoke_key)) {
     std::fprintf(stderr, "IPC call with a wrong __VEYRA_INVOKE_KEY__ value received and dropped: \"%s\"\n",
                  shown_key(request.invoke_key).c_str());
     return;

@@ -51,6 +51,10 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription d
   }
   for (const auto& handler : description_.schemes) context_->register_scheme(handler.scheme, handler.local);
   connect_view_signals();
+  if (description_.callbacks.network_available) {
+    network_monitor_ = g_network_monitor_get_default();
+    connect(network_monitor_, "network-changed", &on_network_changed, this);
+  }
   place(window);
   gtk_widget_show(GTK_WIDGET(view_));
   if (description_.settings.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -62,6 +66,7 @@ GtkNativeWebview::~GtkNativeWebview() {
   file_drop_.reset();
   g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
   g_signal_handlers_disconnect_by_data(view_, this);
+  if (network_monitor_ != nullptr) g_signal_handlers_disconnect_by_data(network_monitor_, this);
   g_object_set_qdata(G_OBJECT(view_), owner_key(), nullptr);
   if (*alive_) {
     *alive_ = false;
@@ -173,6 +178,27 @@ void GtkNativeWebview::on_destroy(GtkWidget*, gpointer self) { *static_cast<GtkN
 
 void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto& w = *static_cast<GtkNativeWebview*>(self);
+  // After a failed load shown with content of ours WebKit reports the failed
+  // load's end, then the shown content's start, commit and end. A start after
+  // that commit is a new load (the content's page navigated before its end).
+  switch (w.alternate_load_) {
+    case AlternateLoad::None: break;
+    case AlternateLoad::FailedLoadEnding:
+      if (event == WEBKIT_LOAD_FINISHED) w.alternate_load_ = AlternateLoad::Loading;
+      return;
+    case AlternateLoad::Loading:
+      if (event == WEBKIT_LOAD_COMMITTED) w.alternate_load_ = AlternateLoad::Committed;
+      if (event == WEBKIT_LOAD_FINISHED) w.alternate_load_ = AlternateLoad::None;
+      return;
+    case AlternateLoad::Committed:
+      if (event == WEBKIT_LOAD_FINISHED) {
+        w.alternate_load_ = AlternateLoad::None;
+        return;
+      }
+      if (event != WEBKIT_LOAD_STARTED) return;
+      w.alternate_load_ = AlternateLoad::None;
+      break;
+  }
   if (event == WEBKIT_LOAD_STARTED) w.load_became_download_ = false;
   if (event == WEBKIT_LOAD_FINISHED && std::exchange(w.load_became_download_, false)) return;
   if (!w.description_.callbacks.load) return;
@@ -184,6 +210,11 @@ void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent even
     case WEBKIT_LOAD_FINISHED: w.description_.callbacks.load(LoadEvent::Finished, url); break;
     case WEBKIT_LOAD_REDIRECTED: break;
   }
+}
+
+void GtkNativeWebview::on_network_changed(GNetworkMonitor*, gboolean available, gpointer self) {
+  auto& w = *static_cast<GtkNativeWebview*>(self);
+  if (available && w.usable()) w.description_.callbacks.network_available();
 }
 
 void GtkNativeWebview::on_title(GObject*, GParamSpec*, gpointer self) {
@@ -278,6 +309,18 @@ std::expected<void, std::string> GtkNativeWebview::reload() {
   if (!usable()) return std::unexpected(std::string("the web view is gone"));
   webkit_web_view_reload(view_);
   return {};
+}
+
+void GtkNativeWebview::show_alternate_html(std::string_view html, std::string_view url) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  if (!usable()) return;
+  const std::string page(html);
+  const std::string address(url);
+  // The failed address is both the content's address and its base, so the
+  // document has that page's origin; from inside load-failed WebKit keeps the
+  // history as it was.
+  webkit_web_view_load_alternate_html(view_, page.c_str(), address.c_str(), address.c_str());
+  alternate_load_ = AlternateLoad::FailedLoadEnding;
 }
 
 void GtkNativeWebview::cookies(std::optional<std::string> url, CookiesDone done) {

@@ -53,6 +53,7 @@ class GtkNativeWebview final : public Webview {
   void clear_all_browsing_data() override;
   std::expected<void, std::string> reparent(Window& window) override;
   std::expected<void, std::string> reload() override;
+  void show_alternate_html(std::string_view html, std::string_view url) override;
   void cookies(std::optional<std::string> url, CookiesDone done) override;
   void set_cookie(const Cookie& cookie, CookieDone done) override;
   void delete_cookie(const Cookie& cookie, CookieDone done) override;
@@ -68,6 +69,7 @@ class GtkNativeWebview final : public Webview {
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
+  static void on_network_changed(GNetworkMonitor*, gboolean available, gpointer self);
   static void on_title(GObject*, GParamSpec*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
@@ -84,6 +86,11 @@ class GtkNativeWebview final : public Webview {
   std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
   // A load turned into a download: its end is not a page load.
   bool load_became_download_ = false;
+  // Content shown in place of a failed page: neither the failed load's end nor
+  // the shown content's load is a page load.
+  enum class AlternateLoad : std::uint8_t { None, FailedLoadEnding, Loading, Committed };
+  AlternateLoad alternate_load_ = AlternateLoad::None;
+  GNetworkMonitor* network_monitor_ = nullptr;  // GIO's, connected with a network_available callback only
   std::unique_ptr<GtkFileDrop> file_drop_;  // with a drag callback only
 };
 

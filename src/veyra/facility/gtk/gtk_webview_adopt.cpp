@@ -91,6 +91,7 @@ std::expected<WebKitWebView*, std::string> GtkNativeWebview::adopt_related_view(
   *alive_ = false;
   alive_ = std::make_shared<bool>(true);
   load_became_download_ = false;
+  alternate_load_ = AlternateLoad::None;
   gtk_widget_destroy(GTK_WIDGET(old_view));
   g_object_unref(old_view);
 

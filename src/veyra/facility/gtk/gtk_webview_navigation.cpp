@@ -4,6 +4,7 @@
 
 #include "veyra/core/log.hpp"
 #include "veyra/facility/gtk/gtk_download.hpp"
+#include "veyra/facility/gtk/gtk_load_failure.hpp"
 
 #include <string>
 
@@ -90,13 +91,18 @@ gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   return TRUE;
 }
 
-gboolean GtkNativeWebview::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer self) {
+gboolean GtkNativeWebview::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) {
+  auto& w = *static_cast<GtkNativeWebview*>(self);
   // The load was handed over to a download (or dropped as one): not a failed page.
   if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
-    static_cast<GtkNativeWebview*>(self)->load_became_download_ = true;
+    w.load_became_download_ = true;
     return TRUE;
   }
-  return FALSE;
+  // load-failed is the main frame's only: a sub-frame's failure stays in its page.
+  if (!w.description_.callbacks.load_failed) return FALSE;
+  const LoadFailed failure{uri != nullptr ? uri : "", load_failure_of(error),
+                           error != nullptr && error->message != nullptr ? error->message : ""};
+  return w.description_.callbacks.load_failed(failure) ? TRUE : FALSE;
 }
 
 GtkWidget* GtkNativeWebview::on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer self) {

@@ -58,6 +58,12 @@ struct SchemeExchange {
   bool failed = false;  // the responder was dropped unanswered
 };
 
+// Content shown in place of a page that failed to load.
+struct AlternatePage {
+  std::string html;
+  std::string url;
+};
+
 struct WebviewState {
   NativeWebviewId id = 0;
   NativeWindowId window = 0;
@@ -72,6 +78,7 @@ struct WebviewState {
   int prints = 0;
   int data_clears = 0;
   int reloads = 0;
+  std::vector<AlternatePage> alternate_pages;  // in the order shown
   std::vector<std::string> evaluated;         // every script evaluated, in order
   std::vector<std::string> opened_files;      // drops the engine handled itself
   std::vector<Cookie> cookies;

@@ -207,6 +207,18 @@ void MemoryFacility::load(NativeWebviewId webview, LoadEvent event, std::string_
   if (callbacks.load) callbacks.load(event, url);
 }
 
+bool MemoryFacility::fail_load(NativeWebviewId webview, const LoadFailed& failure) {
+  auto& callbacks = this->webview(webview)->description.callbacks;
+  return callbacks.load_failed && callbacks.load_failed(failure);
+}
+
+void MemoryFacility::report_network_available() {
+  for (auto& entry : desktop_->webviews) {
+    auto& state = *entry.second;
+    if (state.alive && state.description.callbacks.network_available) state.description.callbacks.network_available();
+  }
+}
+
 void MemoryFacility::change_title(NativeWebviewId webview, std::string_view title) {
   auto& callbacks = this->webview(webview)->description.callbacks;
   if (callbacks.title_changed) callbacks.title_changed(title);

@@ -87,6 +87,10 @@ class MemoryFacility final : public Facility {
   void finish_download(NativeWebviewId webview, std::string_view url, std::optional<std::filesystem::path> path,
                        bool success);
   void load(NativeWebviewId webview, LoadEvent event, std::string_view url);
+  // A main-frame load fails; the answer is the callback's (false without one).
+  bool fail_load(NativeWebviewId webview, const LoadFailed& failure);
+  // The network monitor reports the network reachable: every live web view hears it.
+  void report_network_available();
   void change_title(NativeWebviewId webview, std::string_view title);
   void terminate_content_process(NativeWebviewId webview);
   void post_message(NativeWebviewId webview, std::string_view frame_url, std::optional<std::string> body,

@@ -44,6 +44,11 @@ std::expected<void, std::string> MemoryWebview::reload() {
   return {};
 }
 
+void MemoryWebview::show_alternate_html(std::string_view html, std::string_view url) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  if (state_->window_alive) state_->alternate_pages.push_back({std::string(html), std::string(url)});
+}
+
 void MemoryWebview::cookies(std::optional<std::string> url, CookiesDone done) {
   std::vector<Cookie> found;
   for (const auto& c : state_->cookies) {

@@ -25,6 +25,7 @@ class MemoryWebview final : public Webview {
   void clear_all_browsing_data() override { ++state_->data_clears; }
   std::expected<void, std::string> reparent(Window& window) override;
   std::expected<void, std::string> reload() override;
+  void show_alternate_html(std::string_view html, std::string_view url) override;
   void cookies(std::optional<std::string> url, CookiesDone done) override;
   void set_cookie(const Cookie& cookie, CookieDone done) override;
   void delete_cookie(const Cookie& cookie, CookieDone done) override;
