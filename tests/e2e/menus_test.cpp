@@ -13,6 +13,7 @@
 #include "veyra/menu/menu_manager.hpp"
 #include "veyra/startup/builder.hpp"
 #include "x_keyboard.hpp"
+#include "x_pointer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ constexpr const char* kPage = R"(<!doctype html>
 <html><body><input id="field" value="copied text">
 <script>
 window.keysSeen = 0;
+window.copies = 0;
+document.addEventListener('copy', () => { copies += 1; });
 window.blockK = false;
 document.addEventListener('keydown', e => {
   if (e.code !== 'KeyK') return;
@@ -57,6 +60,20 @@ std::vector<std::string> bar_titles(GtkMenuShell* bar) {
   }
   g_list_free(items);
   return titles;
+}
+
+// The pop-up menu on screen, if one is mapped.
+GtkMenu* mapped_popup() {
+  GtkMenu* found = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* t = toplevels; t != nullptr && found == nullptr; t = t->next) {
+    auto* window = GTK_WIDGET(t->data);
+    if (gtk_widget_get_mapped(window) == FALSE) continue;
+    auto* menu = find_widget<GtkMenu>(window, GTK_TYPE_MENU);
+    if (menu != nullptr && gtk_widget_get_mapped(GTK_WIDGET(menu)) != FALSE) found = menu;
+  }
+  g_list_free(toplevels);
+  return found;
 }
 
 // A sequence of steps, each waiting for its condition on the GTK loop.
@@ -125,6 +142,10 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
   auto k_item = menu::MenuItemBuilder("Test K").accelerator("CmdOrCtrl+Shift+K").build(model);
   auto l_item = menu::MenuItemBuilder("Test L").accelerator("CmdOrCtrl+Shift+L").build(model);
   ASSERT_TRUE(k_item && l_item);
+  auto popup_item = menu::MenuItemBuilder("Pop").build(model);
+  ASSERT_TRUE(popup_item);
+  auto popup_menu = menu::MenuBuilder().item(*popup_item).build(model);
+  ASSERT_TRUE(popup_menu);
   auto test_menu = menu::SubmenuBuilder("Test").item(*k_item).item(*l_item).build(model);
   ASSERT_TRUE(test_menu);
   ASSERT_TRUE(menus.app_menu()->append(*test_menu));
@@ -149,12 +170,32 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
   std::string page_answer;
   bool answered = false;
   XKeyboard keyboard;
+  XPointer pointer;
+  PhysicalPosition<std::int32_t> content_origin{};
   auto ask = [&](const char* script) {
     answered = false;
     ask_page(view, script, [&](std::string text) {
       page_answer = std::move(text);
       answered = true;
     });
+  };
+
+  // Asks the page, again and again, until `script` gives `expected`.
+  auto page_says = [&](const char* script, std::string expected) {
+    auto asking = std::make_shared<bool>(false);
+    auto done = std::make_shared<bool>(false);
+    return [&, script, expected, asking, done]() -> bool {
+      if (*done) return true;
+      if (!*asking) {
+        *asking = true;
+        ask_page(view, script, [&page_answer, expected, asking, done](std::string text) {
+          *asking = false;
+          *done = text == expected;
+          page_answer = std::move(text);
+        });
+      }
+      return false;
+    };
   };
 
   Script script({
@@ -201,8 +242,32 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
       {"the page saw both", [&] { return answered; },
        [&] {
          EXPECT_EQ(page_answer, "2");
-         keyboard.chord({"Control_L", "w"});
+         ask("const f = document.getElementById('field'); f.focus(); f.select(); 0");
        }},
+      // Copy and paste in a text field: the page's own editing keys.
+      {"the field is focused", [&] { return answered; },
+       [&] { keyboard.chord({"Control_L", "c"}); }},
+      {"the text is copied", page_says("copies", "1"),
+       [&] { ask("document.getElementById('field').value = ''; 0"); }},
+      {"the field is emptied", [&] { return answered; },
+       [&] { keyboard.chord({"Control_L", "v"}); }},
+      {"the text is pasted back", page_says("document.getElementById('field').value", "copied text"),
+       [&] {
+         // A pop-up at (100, 100) of the content; its first item is clicked.
+         auto main = handle.manager().get_window("main");
+         auto origin = main->dispatcher().inner_position();
+         ASSERT_TRUE(origin);
+         content_origin = *origin;
+         ASSERT_TRUE(menus.popup(*main, *popup_menu, runtime::Position{LogicalPosition<double>{100, 100}}));
+       }},
+      {"the pop-up is shown", [&] { return mapped_popup() != nullptr; },
+       [&] {
+         pointer.move_to(content_origin.x + 120, content_origin.y + 110);
+         pointer.press();
+         pointer.release();
+       }},
+      {"the pop-up's item reports", [&] { return count(popup_item->id()) == 3; },
+       [&] { keyboard.chord({"Control_L", "w"}); }},
   });
   script.start();
 
@@ -215,7 +280,7 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
     }
   });
 
-  EXPECT_EQ(script.stuck_at(), "");
+  EXPECT_EQ(script.stuck_at(), "") << "last page answer: " << page_answer;
   EXPECT_EQ(titles, (std::vector<std::string>{"Tovenmark Dev", "File", "Edit", "View", "Window", "Help", "Test"}));
   EXPECT_EQ(view_width, 1280);
   EXPECT_EQ(view_height, 820);

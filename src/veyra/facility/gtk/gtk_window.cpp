@@ -138,7 +138,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   if (cursor_grabbed_) set_cursor_grab(false);
   detach_blocking_sheet();
   menus_.remove_window(this);
-  if (popup_ != nullptr) gtk_widget_destroy(std::exchange(popup_, nullptr));
+  drop_popup();
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(GTK_WIDGET(window_));
   if (accelerators_ != nullptr) g_object_unref(accelerators_);

@@ -115,6 +115,7 @@ class GtkNativeWindow final : public Window {
   void report(decltype(NativeWindowEvent::event) event);
   void connect_signals();
   void show_bar(const MenuDescription* menu);
+  void drop_popup();
   void run_editing_command(const char* command);
   static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer self);
 

@@ -85,10 +85,9 @@ void GtkNativeWindow::popup_menu(const MenuDescription& menu, std::optional<Logi
   VEYRA_ASSERT_MAIN_THREAD();
   auto* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
   if (gdk == nullptr) return;
-  if (popup_ != nullptr) gtk_widget_destroy(std::exchange(popup_, nullptr));
+  drop_popup();
   popup_ = build_popup_menu(menu, *this);
-  g_object_ref_sink(popup_);
-  g_object_unref(popup_);  // the window's reference is the toplevel's own
+  g_object_ref_sink(popup_);  // held until the next pop-up or the window's end
   gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(window_), nullptr);
   GdkRectangle rect{0, 0, 1, 1};
   if (position) {
@@ -102,6 +101,13 @@ void GtkNativeWindow::popup_menu(const MenuDescription& menu, std::optional<Logi
   }
   gtk_widget_show_all(popup_);
   gtk_menu_popup_at_rect(GTK_MENU(popup_), gdk, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+}
+
+void GtkNativeWindow::drop_popup() {
+  if (popup_ == nullptr) return;
+  auto* popup = std::exchange(popup_, nullptr);
+  gtk_widget_destroy(popup);
+  g_object_unref(popup);
 }
 
 void GtkNativeWindow::run_editing_command(const char* command) {
