@@ -62,6 +62,26 @@ std::vector<std::string> bar_titles(GtkMenuShell* bar) {
   return titles;
 }
 
+// The items of the bar's first submenu: labels, "-" for a separator.
+std::vector<std::string> first_submenu_items(GtkMenuShell* bar) {
+  std::vector<std::string> out;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(bar));
+  if (items == nullptr) return out;
+  auto* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(items->data));
+  g_list_free(items);
+  if (submenu == nullptr) return out;
+  GList* entries = gtk_container_get_children(GTK_CONTAINER(submenu));
+  for (GList* e = entries; e != nullptr; e = e->next) {
+    if (GTK_IS_SEPARATOR_MENU_ITEM(e->data)) {
+      out.emplace_back("-");
+    } else {
+      out.emplace_back(gtk_menu_item_get_label(GTK_MENU_ITEM(e->data)));
+    }
+  }
+  g_list_free(entries);
+  return out;
+}
+
 // The pop-up menu on screen, if one is mapped.
 GtkMenu* mapped_popup() {
   GtkMenu* found = nullptr;
@@ -163,6 +183,7 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
   WebKitWebView* view = nullptr;
   GtkMenuShell* bar = nullptr;
   std::vector<std::string> titles;
+  std::vector<std::string> app_items;
   int view_width = 0;
   int view_height = 0;
   int window_height = 0;
@@ -214,6 +235,7 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
          bar = find_widget<GtkMenuShell>(GTK_WIDGET(window), GTK_TYPE_MENU_BAR);
          if (bar != nullptr) {
            titles = bar_titles(bar);
+           app_items = first_submenu_items(bar);
            bar_height = gtk_widget_get_allocated_height(GTK_WIDGET(bar));
          }
          view_width = gtk_widget_get_allocated_width(GTK_WIDGET(view));
@@ -282,6 +304,8 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
 
   EXPECT_EQ(script.stuck_at(), "") << "last page answer: " << page_answer;
   EXPECT_EQ(titles, (std::vector<std::string>{"Tovenmark Dev", "File", "Edit", "View", "Window", "Help", "Test"}));
+  // Hide, Hide Others and Services mean nothing on Linux.
+  EXPECT_EQ(app_items, (std::vector<std::string>{"About Tovenmark Dev", "-", "Quit Tovenmark Dev"}));
   EXPECT_EQ(view_width, 1280);
   EXPECT_EQ(view_height, 820);
   EXPECT_GT(bar_height, 0);
