@@ -59,6 +59,9 @@ class AppManager {
   InvokeHandler invoke_handler;
 
   Listeners listeners;
+  // Set by the build step: hands a menu event to the menu listeners, before
+  // the run callback and the plugins see it.
+  std::function<void(const AppHandle&, const runtime::MenuEvent&)> menu_event_listeners;
   std::shared_ptr<StateManager> state = std::make_shared<StateManager>();
 
   // Taken from the context; read-only.

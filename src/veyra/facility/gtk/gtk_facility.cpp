@@ -18,6 +18,8 @@ std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std
         fmt::format("cannot open the display \"{}\" (is an X server running?)", display != nullptr ? display : ""));
   }
   tune_allocation_for_bodies();
+  // F10 does not open the menu bar: the page may use the key.
+  if (auto* settings = gtk_settings_get_default()) g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
   return std::unique_ptr<GtkFacility>(new GtkFacility(std::move(app_identifier)));
 }
 
@@ -84,7 +86,12 @@ std::optional<PhysicalPosition<double>> GtkFacility::cursor_position() {
 std::expected<std::unique_ptr<Window>, std::string> GtkFacility::create_window(const WindowAttributes& attributes) {
   VEYRA_ASSERT_MAIN_THREAD();
   if (!attributes.inner_size) return std::unexpected(std::string("the window has no inner size"));
-  return std::make_unique<GtkNativeWindow>(loop_, attributes);
+  return std::make_unique<GtkNativeWindow>(loop_, menus_, attributes);
+}
+
+void GtkFacility::set_application_menu(std::optional<MenuDescription> menu) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  menus_.set_application_menu(std::move(menu));
 }
 
 std::vector<NativeMonitor> GtkFacility::monitors() { return all_monitors(); }

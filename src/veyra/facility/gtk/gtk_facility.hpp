@@ -4,6 +4,7 @@
 #include "veyra/facility/facility.hpp"
 #include "veyra/facility/gtk/gtk_automation.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
+#include "veyra/facility/gtk/gtk_menu.hpp"
 
 #include <expected>
 #include <filesystem>
@@ -32,6 +33,8 @@ class GtkFacility final : public Facility {
   void set_dock_visibility(bool) override {}
   void set_application_theme(std::optional<config::Theme> theme) override;
   std::optional<PhysicalPosition<double>> cursor_position() override;
+  void set_menu_handler(MenuHandler handler) override { menus_.set_handler(std::move(handler)); }
+  void set_application_menu(std::optional<MenuDescription> menu) override;
   std::expected<std::unique_ptr<Window>, std::string> create_window(const WindowAttributes& attributes) override;
   std::vector<NativeMonitor> monitors() override;
   std::optional<NativeMonitor> primary_monitor() override;
@@ -53,6 +56,7 @@ class GtkFacility final : public Facility {
   explicit GtkFacility(std::string app_identifier);
 
   GtkEventLoop loop_;
+  GtkMenus menus_{loop_};
   GtkAutomation automation_;
   std::string identifier_;
   std::filesystem::path data_dir_;

@@ -43,6 +43,10 @@ struct WindowState {
   ProgressState progress;
   bool skip_taskbar = false;
   std::vector<NativeWebviewId> webviews;  // in creation order
+  // The window's own menu (recorded; AppKit shows menus in the menu bar only).
+  std::optional<MenuDescription> menu;
+  // Every pop-up shown over the window, in order.
+  std::vector<std::pair<MenuDescription, std::optional<LogicalPosition<double>>>> popups;
 };
 
 struct MemoryBrowsingContext final : BrowsingContext {
@@ -99,6 +103,9 @@ struct Desktop {
   std::optional<std::string> fail_next_window;
   std::optional<std::string> fail_next_webview;
   std::vector<std::weak_ptr<MemoryBrowsingContext>> contexts;
+  // The application's main menu and the process-wide menu handler.
+  std::optional<MenuDescription> main_menu;
+  MenuHandler menu_handler;
 
   // Reports a window event on a later turn of the loop, as a toolkit does.
   void post_event(NativeWindowId window, decltype(NativeWindowEvent::event) event);

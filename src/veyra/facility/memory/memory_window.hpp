@@ -75,6 +75,10 @@ class MemoryWindow final : public Window {
   void set_background_color(std::optional<config::Color> c) override { state().attributes.background_color = c; }
   void set_icon(std::optional<Icon> icon) override { state().attributes.icon = std::move(icon); }
   void set_skip_taskbar(bool v) override { state().skip_taskbar = v; }
+  void set_menu(std::optional<MenuDescription> menu) override { state().menu = std::move(menu); }
+  void popup_menu(const MenuDescription& menu, std::optional<LogicalPosition<double>> position) override {
+    state().popups.emplace_back(menu, position);
+  }
 
  private:
   WindowState& state() const { return desktop_->windows.at(id_); }
