@@ -257,6 +257,34 @@ TEST_P(WindowContract, MonitorsDescribeTheDesktopConsistently) {
   EXPECT_EQ(on->id, primary->id);
 }
 
+TEST_P(WindowContract, ShowingTheApplicationBringsBackExactlyTheWindowsHidingItHid) {
+  auto& shown = open(sized(300, 200));
+  auto hidden_spec = sized(300, 200);
+  hidden_spec.attributes.visible = false;
+  auto& hidden_on_purpose = open(std::move(hidden_spec));
+  auto& disabled = open(sized(300, 200));
+  disabled.attach_blocking_sheet();
+  harness_->settle();
+
+  harness_->facility().hide_application();
+  harness_->settle();
+  EXPECT_FALSE(shown.is_visible());
+  EXPECT_FALSE(disabled.is_visible());
+
+  harness_->facility().show_application();
+  harness_->settle();
+  EXPECT_TRUE(shown.is_visible());
+  EXPECT_FALSE(hidden_on_purpose.is_visible()) << "a window hidden before stays hidden";
+  EXPECT_TRUE(disabled.is_visible());
+  EXPECT_TRUE(disabled.has_sheet()) << "a disabled window keeps blocking its input";
+
+  // A second show without a hide changes nothing.
+  shown.set_visible(false);
+  harness_->facility().show_application();
+  harness_->settle();
+  EXPECT_FALSE(shown.is_visible());
+}
+
 }  // namespace veyra::contract
 
 namespace veyra::contract {

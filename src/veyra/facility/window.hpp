@@ -168,7 +168,11 @@ class Window {
   virtual void start_resize_dragging(ResizeDirection direction) = 0;
   // The application badge text, or none to remove it.
   virtual void set_badge_label(std::optional<std::string> label) = 0;
-  virtual void set_progress(const ProgressState& state) = 0;
+  // The application's badge number, or none to remove it, and its progress
+  // indicator. `desktop_entry` ("<package>.desktop") names the application
+  // where a desktop keys launcher entries by it.
+  virtual void set_badge_count(std::optional<std::int64_t> count, std::string_view desktop_entry) = 0;
+  virtual void set_progress(const ProgressState& state, std::string_view desktop_entry) = 0;
   virtual void set_title_bar(bool transparent, bool fullsize_content_view) = 0;
   virtual void set_theme(std::optional<config::Theme> theme) = 0;
   virtual void set_background_color(std::optional<config::Color> color) = 0;

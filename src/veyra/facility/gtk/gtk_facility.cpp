@@ -41,25 +41,9 @@ std::optional<std::string> GtkFacility::webview_version() {
   return fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version());
 }
 
-void GtkFacility::hide_application() {
-  VEYRA_ASSERT_MAIN_THREAD();
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w != nullptr; w = w->next) gtk_widget_hide(GTK_WIDGET(w->data));
-  g_list_free(windows);
-}
+void GtkFacility::hide_application() { hidden_windows_.hide_all(); }
 
-void GtkFacility::show_application() {
-  VEYRA_ASSERT_MAIN_THREAD();
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w != nullptr; w = w->next) {
-    // Only the application's own windows, not GTK's popups and menus.
-    if (gtk_window_get_window_type(GTK_WINDOW(w->data)) == GTK_WINDOW_TOPLEVEL &&
-        gtk_window_get_transient_for(GTK_WINDOW(w->data)) == nullptr) {
-      gtk_widget_show(GTK_WIDGET(w->data));
-    }
-  }
-  g_list_free(windows);
-}
+void GtkFacility::show_application() { hidden_windows_.show_hidden(); }
 
 void GtkFacility::set_application_theme(std::optional<config::Theme> theme) {
   VEYRA_ASSERT_MAIN_THREAD();

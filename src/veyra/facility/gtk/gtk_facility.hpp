@@ -5,6 +5,7 @@
 #include "veyra/facility/gtk/gtk_automation.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
 #include "veyra/facility/gtk/gtk_menu.hpp"
+#include "veyra/facility/gtk/gtk_hidden_windows.hpp"
 
 #include <expected>
 #include <filesystem>
@@ -27,7 +28,8 @@ class GtkFacility final : public Facility {
   std::string_view os_name() const override { return "linux"; }
   std::optional<std::string> webview_version() override;
   void set_application_info(ApplicationInfo info) override { automation_.set_application_info(std::move(info)); }
-  // No application object on Linux: every toplevel window is hidden or shown.
+  // No application object on Linux: every shown toplevel window is hidden,
+  // and showing brings back exactly those (see HiddenWindows).
   void hide_application() override;
   void show_application() override;
   void set_dock_visibility(bool) override {}
@@ -58,6 +60,7 @@ class GtkFacility final : public Facility {
   GtkEventLoop loop_;
   GtkMenus menus_{loop_};
   GtkAutomation automation_;
+  HiddenWindows hidden_windows_;
   std::string identifier_;
   std::filesystem::path data_dir_;
   std::filesystem::path cache_dir_;

@@ -2,6 +2,7 @@
 
 #include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_launcher_entry.hpp"
 #include "veyra/facility/gtk/gtk_monitor.hpp"
 
 #include <fmt/format.h>
@@ -301,6 +302,15 @@ std::optional<NativeMonitor> GtkNativeWindow::monitor() const {
 
 void GtkNativeWindow::request_redraw() { gtk_widget_queue_draw(GTK_WIDGET(window_)); }
 
+void GtkNativeWindow::set_badge_count(std::optional<std::int64_t> count, std::string_view desktop_entry) {
+  LauncherEntry::instance().set_count(count, desktop_entry);
+}
+
+void GtkNativeWindow::set_progress(const ProgressState& state, std::string_view desktop_entry) {
+  LauncherEntry::instance().set_progress(state, desktop_entry);
+}
+
+// X11 has one urgency hint: both kinds of attention raise it, none clears it.
 void GtkNativeWindow::request_user_attention(std::optional<AttentionType> type) {
   gtk_window_set_urgency_hint(window_, type ? TRUE : FALSE);
 }
@@ -357,6 +367,7 @@ void GtkNativeWindow::set_always_on_top(bool value) {
 
 void GtkNativeWindow::set_always_on_bottom(bool value) { gtk_window_set_keep_below(window_, value ? TRUE : FALSE); }
 
+// Sticky: the window manager puts it on every workspace (_NET_WM_DESKTOP = -1).
 void GtkNativeWindow::set_visible_on_all_workspaces(bool value) {
   if (value) {
     gtk_window_stick(window_);

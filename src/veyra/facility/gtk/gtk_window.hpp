@@ -64,10 +64,12 @@ class GtkNativeWindow final : public Window {
   void set_minimized(bool value) override;
   void set_visible(bool value) override;
   void set_decorations(bool value) override;
+  // Shadows belong to the window manager on X11: kept as a flag, not applied.
   void set_shadow(bool value) override { shadow_ = value; }
   void set_always_on_top(bool value) override;
   void set_always_on_bottom(bool value) override;
   void set_visible_on_all_workspaces(bool value) override;
+  // X11 cannot keep a window out of screen captures: kept as a flag, not applied.
   void set_content_protected(bool value) override { content_protected_ = value; }
   void set_inner_size(LogicalSize<double> size) override;
   void set_size_limits(const SizeLimits& limits) override;
@@ -88,7 +90,11 @@ class GtkNativeWindow final : public Window {
   void start_resize_dragging(ResizeDirection direction) override;
   // No counterpart on Linux desktops: kept, not shown.
   void set_badge_label(std::optional<std::string> label) override { badge_label_ = std::move(label); }
-  void set_progress(const ProgressState& state) override { progress_ = state; }
+  // On the launcher, application-wide (LauncherEntry).
+  void set_badge_count(std::optional<std::int64_t> count, std::string_view desktop_entry) override;
+  void set_progress(const ProgressState& state, std::string_view desktop_entry) override;
+  // Transparent title bars and a full-size content view (and the traffic-light
+  // inset of the creation attributes) have no GTK counterpart: nothing is done.
   void set_title_bar(bool, bool) override {}
   void set_theme(std::optional<config::Theme> theme) override;
   void set_background_color(std::optional<config::Color> color) override;
@@ -153,7 +159,6 @@ class GtkNativeWindow final : public Window {
   CursorIcon cursor_icon_ = CursorIcon::Default;
   std::optional<config::Theme> theme_;
   std::optional<std::string> badge_label_;
-  ProgressState progress_;
   PhysicalSize<std::uint32_t> last_size_{};
   PhysicalPosition<std::int32_t> last_position_{};
   double last_scale_ = 1;

@@ -40,7 +40,9 @@ struct WindowState {
   int drags = 0;
   std::optional<ResizeDirection> resize_drag;
   std::optional<std::string> badge_label;
+  std::optional<std::int64_t> badge_count;
   ProgressState progress;
+  std::string desktop_entry;  // given with the last badge count or progress
   bool skip_taskbar = false;
   std::vector<NativeWebviewId> webviews;  // in creation order
   // The window's own menu (recorded; AppKit shows menus in the menu bar only).

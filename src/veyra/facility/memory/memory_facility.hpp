@@ -28,8 +28,9 @@ class MemoryFacility final : public Facility {
   std::string_view os_name() const override { return "macos"; }
   std::optional<std::string> webview_version() override { return webview_version_; }
   void set_application_info(ApplicationInfo info) override { application_info_ = std::move(info); }
-  void hide_application() override { application_hidden_ = true; }
-  void show_application() override { application_hidden_ = false; }
+  // Hides every shown window; showing brings back exactly those still open.
+  void hide_application() override;
+  void show_application() override;
   void set_dock_visibility(bool visible) override { dock_visible_ = visible; }
   void set_application_theme(std::optional<config::Theme> theme) override { application_theme_ = theme; }
   std::optional<PhysicalPosition<double>> cursor_position() override { return cursor_; }
@@ -122,6 +123,7 @@ class MemoryFacility final : public Facility {
   std::optional<std::filesystem::path> downloads_;
   std::optional<ApplicationInfo> application_info_;
   bool application_hidden_ = false;
+  std::vector<NativeWindowId> hidden_windows_;  // shown when the application was hidden
   bool dock_visible_ = true;
   std::optional<config::Theme> application_theme_;
   std::optional<PhysicalPosition<double>> cursor_;
