@@ -257,4 +257,87 @@ TEST_P(WindowContract, MonitorsDescribeTheDesktopConsistently) {
   EXPECT_EQ(on->id, primary->id);
 }
 
+TEST_P(WindowContract, ShowingTheApplicationBringsBackExactlyTheWindowsHidingItHid) {
+  auto& shown = open(sized(300, 200));
+  auto hidden_spec = sized(300, 200);
+  hidden_spec.attributes.visible = false;
+  auto& hidden_on_purpose = open(std::move(hidden_spec));
+  auto& disabled = open(sized(300, 200));
+  disabled.attach_blocking_sheet();
+  harness_->settle();
+
+  harness_->facility().hide_application();
+  harness_->settle();
+  EXPECT_FALSE(shown.is_visible());
+  EXPECT_FALSE(disabled.is_visible());
+
+  harness_->facility().show_application();
+  harness_->settle();
+  EXPECT_TRUE(shown.is_visible());
+  EXPECT_FALSE(hidden_on_purpose.is_visible()) << "a window hidden before stays hidden";
+  EXPECT_TRUE(disabled.is_visible());
+  EXPECT_TRUE(disabled.has_sheet()) << "a disabled window keeps blocking its input";
+
+  // A second show without a hide changes nothing.
+  shown.set_visible(false);
+  harness_->facility().show_application();
+  harness_->settle();
+  EXPECT_FALSE(shown.is_visible());
+}
+
+}  // namespace veyra::contract
+
+namespace veyra::contract {
+namespace {
+
+facility::MenuDescription small_menu(std::string title) {
+  facility::MenuNode item;
+  item.kind = facility::MenuNodeKind::Item;
+  item.key = 2;
+  item.text = "Item";
+  item.mnemonic_text = "Item";
+  facility::MenuNode submenu;
+  submenu.kind = facility::MenuNodeKind::Submenu;
+  submenu.key = 1;
+  submenu.text = title;
+  submenu.mnemonic_text = title;
+  submenu.children.push_back(item);
+  facility::MenuDescription menu;
+  menu.key = 3;
+  menu.children.push_back(submenu);
+  return menu;
+}
+
+}  // namespace
+
+// Where a platform puts menus into windows, the window grows by the bar: the
+// content keeps the size it was given, its limits and later sizes, and the
+// frame holds the content and the bar.
+TEST_P(WindowContract, MenusLeaveTheContentSizeAsItWasGiven) {
+  auto& facility = harness_->facility();
+  facility.set_application_menu(small_menu("Application"));
+  auto b = sized(640, 480);
+  b.attributes.min_width = 300;
+  b.attributes.min_height = 200;
+  auto& w = open(std::move(b));
+  EXPECT_TRUE(wait_until([&] { return w.content_size() == LogicalSize<double>{640, 480}; }))
+      << w.content_size().width << " x " << w.content_size().height;
+  ASSERT_TRUE(wait_until([&] { return w.outer_size().height > w.content_size().height; }));
+
+  w.set_menu(small_menu("Own"));
+  EXPECT_TRUE(wait_until([&] { return w.content_size() == LogicalSize<double>{640, 480}; }));
+  runtime::set_inner_size(w, {500, 400});
+  EXPECT_TRUE(wait_until([&] { return w.content_size() == LogicalSize<double>{500, 400}; }));
+  runtime::set_inner_size(w, {100, 100});
+  EXPECT_TRUE(wait_until([&] { return w.content_size() == LogicalSize<double>{300, 200}; }))
+      << w.content_size().width << " x " << w.content_size().height;
+  EXPECT_GE(w.outer_size().height, w.content_size().height);
+  EXPECT_GE(w.inner_position().y, w.outer_position().y);
+
+  // Taking the menus away leaves the content as it was too.
+  w.set_menu(std::nullopt);
+  facility.set_application_menu(std::nullopt);
+  EXPECT_TRUE(wait_until([&] { return w.content_size() == LogicalSize<double>{300, 200}; }));
+}
+
 }  // namespace veyra::contract

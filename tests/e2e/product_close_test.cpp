@@ -1,7 +1,9 @@
 // The product binary itself: started on the test's display, its window found
-// through the window manager's client list, closed with WM_DELETE_WINDOW.
+// through the window manager's client list, closed with WM_DELETE_WINDOW or
+// from its menu's keys.
 
 #include "shell_fixture.hpp"
+#include "x_keyboard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,36 +61,42 @@ std::optional<Window> find_client(Display* dpy, pid_t pid, const std::string& ti
   return std::nullopt;
 }
 
-TEST(Product, ClosingTheMainWindowAsTheWindowManagerDoesEndsTheProcessWithStatusZero) {
+// Starts the product, waits until the window manager lists its window titled
+// "Tovenmark Dev" and has given it the focus, hands it to `act` once, and
+// answers the process's wait status.
+int run_product(const std::function<void(Display*, Window)>& act, bool& acted) {
   char pattern[] = "/tmp/veyra-e2e-product-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  if (mkdtemp(pattern) == nullptr) return -1;
   const std::filesystem::path home = pattern;
   setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
 
   Display* dpy = XOpenDisplay(nullptr);
-  ASSERT_NE(dpy, nullptr);
-  // Every change of the client list wakes the wait below.
+  if (dpy == nullptr) return -1;
+  // Every change of the client list and of the active window wakes the wait below.
   XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
   XSync(dpy, False);
 
   std::string program = VEYRA_E2E_PRODUCT;
   char* argv[] = {program.data(), nullptr};
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return -1;
 
   int status = -1;
-  bool sent = false;
+  acted = false;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (!sent) {
+    if (!acted) {
       if (auto w = find_client(dpy, pid, "Tovenmark Dev")) {
-        XProbe().send_delete(*w);
-        sent = true;
+        const auto active = property(dpy, DefaultRootWindow(dpy), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        if (active.size() == sizeof(long) && static_cast<Window>(*reinterpret_cast<const long*>(active.data())) == *w) {
+          act(dpy, *w);
+          acted = true;
+        }
       }
     }
     // Wakes on X events; the timeout only lets the loop notice the child's exit.
     pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-    poll(&fd, 1, sent ? 50 : 1000);
+    poll(&fd, 1, acted ? 50 : 1000);
     while (XPending(dpy) > 0) {
       XEvent event;
       XNextEvent(dpy, &event);
@@ -96,10 +105,27 @@ TEST(Product, ClosingTheMainWindowAsTheWindowManagerDoesEndsTheProcessWithStatus
   XCloseDisplay(dpy);
   std::error_code ec;
   std::filesystem::remove_all(home, ec);
+  return status;
+}
 
+TEST(Product, ClosingTheMainWindowAsTheWindowManagerDoesEndsTheProcessWithStatusZero) {
+  bool sent = false;
+  const int status = run_product([](Display*, Window w) { XProbe().send_delete(w); }, sent);
   EXPECT_TRUE(sent) << "the product ended before its window was listed";
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Close Window (Ctrl+W) runs the close handshake; Quit (Ctrl+Q) raises the
+// exit request, which nothing prevents: either way the process ends with 0.
+TEST(Product, CloseWindowAndQuitFromTheKeyboardEndTheProcessWithStatusZero) {
+  for (const char* key : {"w", "q"}) {
+    bool typed = false;
+    const int status = run_product([key](Display*, Window) { XKeyboard().chord({"Control_L", key}); }, typed);
+    EXPECT_TRUE(typed) << key << ": the product ended before its window had the focus";
+    ASSERT_TRUE(WIFEXITED(status)) << key << ": status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << key;
+  }
 }
 
 }  // namespace

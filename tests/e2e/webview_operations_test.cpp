@@ -1,5 +1,6 @@
 // Operations on a built web view: cookies shared by host and page, zoom,
-// background colour, child web views laid out by ratio, and a proxy endpoint.
+// background colour, child web views laid out by ratio, a proxy endpoint, and
+// the print dialog.
 
 #include "page_server.hpp"
 #include "shell_fixture.hpp"
@@ -217,6 +218,26 @@ TEST_F(ShellTest, AReparentedWebviewKeepsItsPageAndShowsInItsNewWindow) {
   auto& windows = runtime->context().main_thread().windows();
   ASSERT_TRUE(windows.contains(second->id));
   EXPECT_EQ(toplevel, reinterpret_cast<GtkWidget*>(windows.at(second->id).inner->native_handle()));
+}
+
+TEST_F(ShellTest, PrintOpensANonModalDialogAndReturnsAtOnce) {
+  const int status = run([&](runtime::RunEvent& event) {
+    if (!std::holds_alternative<re::Ready>(event)) return;
+    const auto main = create_window(window_config(), pending("about:blank"));
+    // A dialog run in a nested loop would not return before it is answered.
+    ASSERT_TRUE(main.webview->webview.dispatcher.print().has_value());
+    GtkWidget* dialog = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next) {
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) dialog = GTK_WIDGET(w->data);
+    }
+    g_list_free(windows);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);  // closes it, prints nothing
+    exit(0);
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(ShellTest, APageIsFetchedThroughTheConfiguredProxy) {

@@ -54,6 +54,16 @@ void App::on_runtime_event(runtime::RunEvent event, AppRunCallback& callback) {
   if (ready && !ran_setup_) {
     if (auto done = setup(); !done) fatal::stop("Failed to setup app: " + done.error().text());
   }
+  // A menu event reaches the menu listeners, the callback and then the plugins.
+  if (auto* user = std::get_if<runtime::run_event::UserEvent>(&event)) {
+    RunEvent menu_event = std::visit([](runtime::MenuEvent& menu) -> RunEvent { return app_event::MenuEvent{menu}; },
+                                     user->event);
+    const auto& listeners = handle_.manager().menu_event_listeners;
+    if (listeners) listeners(handle_, std::get<app_event::MenuEvent>(menu_event).event);
+    callback(handle_, menu_event);
+    handle_.manager().plugins().on_event(handle_, menu_event);
+    return;
+  }
   auto app_event = on_event_loop_event(std::move(event));
   callback(handle_, app_event);
   if (exit) handle_.cleanup_before_exit();

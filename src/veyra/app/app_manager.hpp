@@ -42,6 +42,8 @@ class AppManager {
   // any thread. Registry lookups (copies of the cheap handles).
   std::optional<Window> get_window(std::string_view label) const { return windows_.get(label); }
   std::optional<Webview> get_webview(std::string_view label) const { return webviews().get(label); }
+  // any thread. Forgets a closed web view; the handle is handed back to be dropped outside the lock.
+  std::optional<Webview> on_webview_close(std::string_view label) { return webviews().remove(label); }
 
   // any thread. Adds or replaces a scheme; it applies to web views prepared afterwards.
   void register_uri_scheme_protocol(std::string scheme, UriSchemeProtocolHandler handler) {
@@ -59,6 +61,9 @@ class AppManager {
   InvokeHandler invoke_handler;
 
   Listeners listeners;
+  // Set by the build step: hands a menu event to the menu listeners, before
+  // the run callback and the plugins see it.
+  std::function<void(const AppHandle&, const runtime::MenuEvent&)> menu_event_listeners;
   std::shared_ptr<StateManager> state = std::make_shared<StateManager>();
 
   // Taken from the context; read-only.

@@ -6,6 +6,7 @@
 #include "veyra/app/resource_table.hpp"
 #include "veyra/runtime/window_dispatcher.hpp"
 
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@
 namespace veyra {
 
 class Webview;
+
+// A window's menu: the menu it shows, and whether that is the application's.
+// Kept, and guarded, by the menu layer.
+struct WindowMenuSlot {
+  std::any menu;
+  bool app_wide = false;
+};
 
 class Window {
  public:
@@ -27,6 +35,7 @@ class Window {
   const AppHandle& app_handle() const { return app_; }
   const runtime::NativeWindowDispatcher& dispatcher() const { return dispatcher_; }
   ResourceTable& resources() const { return *resources_; }
+  WindowMenuSlot& menu_slot() const { return *menu_slot_; }
 
   // Every registered web view that lives in this window.
   std::vector<Webview> webviews() const;
@@ -39,6 +48,7 @@ class Window {
   std::string label_;
   runtime::NativeWindowDispatcher dispatcher_;
   std::shared_ptr<ResourceTable> resources_;
+  std::shared_ptr<WindowMenuSlot> menu_slot_ = std::make_shared<WindowMenuSlot>();
 };
 
 }  // namespace veyra

@@ -5,6 +5,7 @@
 #include "veyra/config/window_styles.hpp"
 #include "veyra/core/dpi.hpp"
 #include "veyra/facility/event_loop.hpp"
+#include "veyra/facility/menu.hpp"
 #include "veyra/facility/monitor.hpp"
 #include "veyra/facility/webview.hpp"
 #include "veyra/facility/window.hpp"
@@ -57,6 +58,11 @@ class Facility {
   virtual void set_application_theme(std::optional<config::Theme> theme) = 0;
   // The pointer position in physical pixels, or nothing when it cannot be read.
   virtual std::optional<PhysicalPosition<double>> cursor_position() = 0;
+
+  // main thread. Menus. The one process-wide handler of menu signals, and the
+  // application menu (none removes it).
+  virtual void set_menu_handler(MenuHandler handler) = 0;
+  virtual void set_application_menu(std::optional<MenuDescription> menu) = 0;
 
   // main thread. Windows. The error is the toolkit's message.
   virtual std::expected<std::unique_ptr<Window>, std::string> create_window(const WindowAttributes& attributes) = 0;

@@ -8,6 +8,7 @@
 #include "veyra/config/color.hpp"
 #include "veyra/config/window_styles.hpp"
 #include "veyra/core/dpi.hpp"
+#include "veyra/facility/menu.hpp"
 #include "veyra/facility/monitor.hpp"
 #include "veyra/facility/window_events.hpp"
 
@@ -167,12 +168,24 @@ class Window {
   virtual void start_resize_dragging(ResizeDirection direction) = 0;
   // The application badge text, or none to remove it.
   virtual void set_badge_label(std::optional<std::string> label) = 0;
-  virtual void set_progress(const ProgressState& state) = 0;
+  // The application's badge number, or none to remove it, and its progress
+  // indicator. `desktop_entry` ("<package>.desktop") names the application
+  // where a desktop keys launcher entries by it.
+  virtual void set_badge_count(std::optional<std::int64_t> count, std::string_view desktop_entry) = 0;
+  virtual void set_progress(const ProgressState& state, std::string_view desktop_entry) = 0;
   virtual void set_title_bar(bool transparent, bool fullsize_content_view) = 0;
   virtual void set_theme(std::optional<config::Theme> theme) = 0;
   virtual void set_background_color(std::optional<config::Color> color) = 0;
   virtual void set_icon(std::optional<Icon> icon) = 0;
   virtual void set_skip_taskbar(bool value) = 0;
+
+  // Menus. The window shows its own menu, or with none the application's
+  // (where the platform puts menus into windows). A menu bar inside the window
+  // leaves the content size as it was: the window grows by the bar.
+  virtual void set_menu(std::optional<MenuDescription> menu) = 0;
+  // Shows a pop-up menu over the content, at `position` (from the content's
+  // top-left corner) or, with none, at the pointer.
+  virtual void popup_menu(const MenuDescription& menu, std::optional<LogicalPosition<double>> position) = 0;
 };
 
 }  // namespace veyra::facility

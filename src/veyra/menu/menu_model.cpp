@@ -17,6 +17,18 @@ struct ModelState {
   // Guards every record of this model; held only inside this file, never
   // across a call out of it.
   std::mutex mutex;
+
+  std::mutex observer_mutex;
+  std::function<void()> observer;
+  // Tells the observer; called with no lock of the model held.
+  void changed() {
+    std::function<void()> copy;
+    {
+      std::scoped_lock lock(observer_mutex);
+      copy = observer;
+    }
+    if (copy) copy();
+  }
 };
 
 struct Node {
@@ -116,6 +128,16 @@ bool reaches(const Node* root, const Node* target) {
   return false;
 }
 
+// Changes a record under the model's lock, then tells the observer.
+template <typename Change>
+void change_record(ModelState& state, Change&& change) {
+  {
+    std::scoped_lock lock(state.mutex);
+    std::forward<Change>(change)();
+  }
+  state.changed();
+}
+
 }  // namespace
 
 // ---- MenuModel ----
@@ -131,14 +153,27 @@ MenuId MenuModel::next_id() const {
 
 std::optional<MenuEvent> MenuModel::activate(const MenuItemKind& item) const {
   const auto node = node_of(item);
-  std::scoped_lock lock(state_->mutex);
-  ItemDescription& description = node->description;
-  const bool reports = description.kind == ObjectKind::MenuItem ||
-                       description.kind == ObjectKind::Check ||
-                       description.kind == ObjectKind::IconItem;
-  if (!reports || !description.enabled) return std::nullopt;
-  if (description.kind == ObjectKind::Check) description.checked = !description.checked;
-  return MenuEvent{description.id};
+  std::optional<MenuEvent> event;
+  bool flipped = false;
+  {
+    std::scoped_lock lock(state_->mutex);
+    ItemDescription& description = node->description;
+    const bool reports = description.kind == ObjectKind::MenuItem ||
+                         description.kind == ObjectKind::Check ||
+                         description.kind == ObjectKind::IconItem;
+    if (reports && description.enabled) {
+      flipped = description.kind == ObjectKind::Check;
+      if (flipped) description.checked = !description.checked;
+      event = MenuEvent{description.id};
+    }
+  }
+  if (flipped) state_->changed();
+  return event;
+}
+
+void MenuModel::set_change_observer(std::function<void()> observer) const {
+  std::scoped_lock lock(state_->observer_mutex);
+  state_->observer = std::move(observer);
 }
 
 // ---- MenuHandle ----
@@ -164,7 +199,7 @@ ObjectKind item_kind(const MenuItemKind& item) { return node_of(item)->descripti
 namespace {
 
 // Inserts at `position`, or at the end when there is none, under one lock.
-std::expected<void, MenuError> insert_nodes(ModelState& state, Node& container,
+std::expected<void, MenuError> insert_nodes_locked(ModelState& state, Node& container,
                                             std::span<const MenuItemKind> items,
                                             std::optional<std::size_t> position) {
   std::vector<std::shared_ptr<Node>> nodes;
@@ -184,6 +219,14 @@ std::expected<void, MenuError> insert_nodes(ModelState& state, Node& container,
   children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), nodes.begin(),
                   nodes.end());
   return {};
+}
+
+std::expected<void, MenuError> insert_nodes(ModelState& state, Node& container,
+                                            std::span<const MenuItemKind> items,
+                                            std::optional<std::size_t> position) {
+  auto inserted = insert_nodes_locked(state, container, items, position);
+  if (inserted && !items.empty()) state.changed();
+  return inserted;
 }
 
 }  // namespace
@@ -217,7 +260,7 @@ std::expected<void, MenuError> MenuContainer::prepend(const MenuItemKind& item) 
   return insert_items(std::span(&item, 1), 0);
 }
 
-std::expected<void, MenuError> MenuContainer::remove(const MenuItemKind& item) const {
+std::expected<void, MenuError> MenuContainer::remove_locked(const MenuItemKind& item) const {
   const auto node = node_of(item);
   std::scoped_lock lock(state_->mutex);
   auto& children = node_->children;
@@ -225,6 +268,12 @@ std::expected<void, MenuError> MenuContainer::remove(const MenuItemKind& item) c
   if (found == children.end()) return std::unexpected(MenuError(NotAChild{}));
   children.erase(found);
   return {};
+}
+
+std::expected<void, MenuError> MenuContainer::remove(const MenuItemKind& item) const {
+  auto removed = remove_locked(item);
+  if (removed) state_->changed();
+  return removed;
 }
 
 std::optional<MenuItemKind> MenuContainer::remove_at(std::size_t position) const {
@@ -236,6 +285,7 @@ std::optional<MenuItemKind> MenuContainer::remove_at(std::size_t position) const
     removed = children[position];
     children.erase(children.begin() + static_cast<std::ptrdiff_t>(position));
   }
+  state_->changed();
   return wrap(state_, removed);
 }
 
@@ -349,8 +399,7 @@ std::string Submenu::text() const {
 void Submenu::set_text(std::string_view text) const {
   std::string shown = shown_text(text);
   std::string gtk_label = gtk_mnemonic_text(text);
-  std::scoped_lock lock(state_->mutex);
-  set_texts(node_->description, std::move(shown), std::move(gtk_label));
+  change_record(*state_, [&] { set_texts(node_->description, std::move(shown), std::move(gtk_label)); });
 }
 
 bool Submenu::is_enabled() const {
@@ -359,14 +408,12 @@ bool Submenu::is_enabled() const {
 }
 
 void Submenu::set_enabled(bool enabled) const {
-  std::scoped_lock lock(state_->mutex);
-  node_->description.enabled = enabled;
+  change_record(*state_, [&] { node_->description.enabled = enabled; });
 }
 
 std::expected<void, MenuError> Submenu::set_icon(std::optional<Icon> icon) const {
   if (auto checked = check(icon); !checked) return checked;
-  std::scoped_lock lock(state_->mutex);
-  node_->description.icon = std::move(icon);
+  change_record(*state_, [&] { node_->description.icon = std::move(icon); });
   return {};
 }
 
@@ -380,8 +427,7 @@ std::string AcceleratedItem::text() const {
 void AcceleratedItem::set_text(std::string_view text) const {
   std::string shown = shown_text(text);
   std::string gtk_label = gtk_mnemonic_text(text);
-  std::scoped_lock lock(state_->mutex);
-  set_texts(node_->description, std::move(shown), std::move(gtk_label));
+  change_record(*state_, [&] { set_texts(node_->description, std::move(shown), std::move(gtk_label)); });
 }
 
 bool AcceleratedItem::is_enabled() const {
@@ -390,16 +436,14 @@ bool AcceleratedItem::is_enabled() const {
 }
 
 void AcceleratedItem::set_enabled(bool enabled) const {
-  std::scoped_lock lock(state_->mutex);
-  node_->description.enabled = enabled;
+  change_record(*state_, [&] { node_->description.enabled = enabled; });
 }
 
 std::expected<void, MenuError> AcceleratedItem::set_accelerator(
     std::optional<std::string_view> text) const {
   auto accelerator = settle_accelerator(text);
   if (!accelerator) return std::unexpected(accelerator.error());
-  std::scoped_lock lock(state_->mutex);
-  node_->description.accelerator = *accelerator;
+  change_record(*state_, [&] { node_->description.accelerator = *accelerator; });
   return {};
 }
 
@@ -436,8 +480,7 @@ bool CheckMenuItem::is_checked() const {
 }
 
 void CheckMenuItem::set_checked(bool checked) const {
-  std::scoped_lock lock(state_->mutex);
-  node_->description.checked = checked;
+  change_record(*state_, [&] { node_->description.checked = checked; });
 }
 
 std::expected<IconMenuItem, MenuError> IconMenuItem::create(
@@ -454,8 +497,7 @@ std::expected<IconMenuItem, MenuError> IconMenuItem::create(
 
 std::expected<void, MenuError> IconMenuItem::set_icon(std::optional<Icon> icon) const {
   if (auto checked = check(icon); !checked) return checked;
-  std::scoped_lock lock(state_->mutex);
-  node_->description.icon = std::move(icon);
+  change_record(*state_, [&] { node_->description.icon = std::move(icon); });
   return {};
 }
 
@@ -488,8 +530,7 @@ std::string PredefinedMenuItem::text() const {
 void PredefinedMenuItem::set_text(std::string_view text) const {
   std::string shown = shown_text(text);
   std::string gtk_label = gtk_mnemonic_text(text);
-  std::scoped_lock lock(state_->mutex);
-  set_texts(node_->description, std::move(shown), std::move(gtk_label));
+  change_record(*state_, [&] { set_texts(node_->description, std::move(shown), std::move(gtk_label)); });
 }
 
 }  // namespace veyra::menu

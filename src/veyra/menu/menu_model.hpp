@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,11 @@ class MenuModel {
   // and icon items that are enabled produce their event; submenus and
   // predefined items produce none.
   std::optional<MenuEvent> activate(const MenuItemKind& item) const;
+
+  // Called, outside every lock of the model, after any object of this model
+  // changed (children, text, enabled, checked, shortcut, icon). One observer;
+  // a later one replaces it.
+  void set_change_observer(std::function<void()> observer) const;
 
   const std::shared_ptr<detail::ModelState>& state() const { return state_; }
 
@@ -105,6 +111,9 @@ class MenuContainer : public MenuHandle {
   std::vector<MenuItemKind> items() const;
   // The first direct child with that id; submenus are not searched.
   std::optional<MenuItemKind> get(std::string_view id) const;
+
+ private:
+  std::expected<void, MenuError> remove_locked(const MenuItemKind& item) const;
 };
 
 class Menu : public MenuContainer {

@@ -254,14 +254,16 @@ std::expected<void, Error> NativeWindowDispatcher::start_dragging() const {
 std::expected<void, Error> NativeWindowDispatcher::start_resize_dragging(ResizeDirection direction) const {
   return apply([direction](Target& t) { t.window.start_resize_dragging(direction); });
 }
-std::expected<void, Error> NativeWindowDispatcher::set_badge_count(std::optional<std::int64_t> count) const {
-  return apply([label = badge_text(count)](Target& t) mutable { t.window.set_badge_label(std::move(label)); });
+std::expected<void, Error> NativeWindowDispatcher::set_badge_count(std::optional<std::int64_t> count,
+                                                                   std::string desktop_entry) const {
+  return apply([count, entry = std::move(desktop_entry)](Target& t) { t.window.set_badge_count(count, entry); });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_badge_label(std::optional<std::string> label) const {
   return apply([label = std::move(label)](Target& t) mutable { t.window.set_badge_label(std::move(label)); });
 }
-std::expected<void, Error> NativeWindowDispatcher::set_progress_bar(ProgressState state) const {
-  return apply([state](Target& t) { t.window.set_progress(state); });
+std::expected<void, Error> NativeWindowDispatcher::set_progress_bar(ProgressState state,
+                                                                    std::string desktop_entry) const {
+  return apply([state, entry = std::move(desktop_entry)](Target& t) { t.window.set_progress(state, entry); });
 }
 std::expected<void, Error> NativeWindowDispatcher::set_title_bar_style(config::TitleBarStyle style) const {
   return apply([style](Target& t) {

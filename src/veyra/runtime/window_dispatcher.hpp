@@ -99,9 +99,10 @@ class NativeWindowDispatcher {
   std::expected<void, Error> set_ignore_cursor_events(bool value) const;
   std::expected<void, Error> start_dragging() const;
   std::expected<void, Error> start_resize_dragging(ResizeDirection direction) const;
-  std::expected<void, Error> set_badge_count(std::optional<std::int64_t> count) const;
+  // `desktop_entry`: see facility::Window::set_badge_count.
+  std::expected<void, Error> set_badge_count(std::optional<std::int64_t> count, std::string desktop_entry = {}) const;
   std::expected<void, Error> set_badge_label(std::optional<std::string> label) const;
-  std::expected<void, Error> set_progress_bar(ProgressState state) const;
+  std::expected<void, Error> set_progress_bar(ProgressState state, std::string desktop_entry = {}) const;
   std::expected<void, Error> set_title_bar_style(config::TitleBarStyle style) const;
   std::expected<void, Error> set_theme(std::optional<config::Theme> theme) const;
   std::expected<void, Error> set_background_color(std::optional<config::Color> color) const;

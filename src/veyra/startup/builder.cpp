@@ -5,6 +5,7 @@
 #include "veyra/core/fatal.hpp"
 #include "veyra/core/z85.hpp"
 #include "veyra/ipc/channel_data_queue.hpp"
+#include "veyra/menu/menu_manager.hpp"
 #include "veyra/scripts/bootstrap.hpp"
 #include "veyra/startup/builtin_plugins.hpp"
 
@@ -13,9 +14,8 @@
 namespace veyra {
 namespace {
 
-// The standard application menu. Menus arrive with the menu layer; until then
-// the hook installs nothing.
-std::expected<void, Error> default_app_menu(const AppHandle&) { return {}; }
+// The standard application menu.
+std::expected<void, Error> default_app_menu(const AppHandle& app) { return menu::install_default_app_menu(app); }
 
 }  // namespace
 
@@ -98,12 +98,12 @@ std::expected<App, Error> Builder::build(Context context, facility::Facility& fa
   auto runtime = runtime::NativeRuntime::create(facility);
   if (!runtime) return std::unexpected(Error(runtime.error()));
 
-  // Native menu activations reach the loop as user events through a proxy;
-  // the menu layer installs it with the native menu facility.
-
   // The application.
   App app(std::move(*runtime), std::move(setup_), manager);
   const auto& handle = app.handle();
+
+  // The menus: native activations come back through the loop as menu events.
+  menu::install_menu_manager(handle);
 
   // The application menu.
   if (menu_) {

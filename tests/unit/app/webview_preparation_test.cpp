@@ -279,5 +279,19 @@ TEST_F(PreparationTest, PageLoadsReachTheAppThenThePluginsThenTheWebview) {
   EXPECT_EQ(heard, (std::vector<std::string>{"app", "plugin:main:https://app.example/", "own:finished"}));
 }
 
+TEST_F(PreparationTest, AnEndedContentProcessReachesTheApplicationsHandlerInsteadOfTheReload) {
+  build();
+  std::vector<std::string> ended;
+  manager().webview_manager.on_web_content_process_terminate = [&](const Webview& webview) {
+    ended.push_back(webview.label());
+  };
+  ASSERT_TRUE(open(window_config("main")).has_value());
+  facility.terminate_content_process(newest_webview_id());
+  facility.loop().set_return_when_idle(true);
+  app->run_return([](const AppHandle&, RunEvent&) {});
+  EXPECT_EQ(ended, (std::vector<std::string>{"main"}));
+  EXPECT_EQ(newest_webview().reloads, 0);
+}
+
 }  // namespace
 }  // namespace veyra

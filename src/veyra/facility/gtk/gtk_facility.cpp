@@ -18,6 +18,8 @@ std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std
         fmt::format("cannot open the display \"{}\" (is an X server running?)", display != nullptr ? display : ""));
   }
   tune_allocation_for_bodies();
+  // F10 does not open the menu bar: the page may use the key.
+  if (auto* settings = gtk_settings_get_default()) g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
   return std::unique_ptr<GtkFacility>(new GtkFacility(std::move(app_identifier)));
 }
 
@@ -39,25 +41,9 @@ std::optional<std::string> GtkFacility::webview_version() {
   return fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version());
 }
 
-void GtkFacility::hide_application() {
-  VEYRA_ASSERT_MAIN_THREAD();
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w != nullptr; w = w->next) gtk_widget_hide(GTK_WIDGET(w->data));
-  g_list_free(windows);
-}
+void GtkFacility::hide_application() { hidden_windows_.hide_all(); }
 
-void GtkFacility::show_application() {
-  VEYRA_ASSERT_MAIN_THREAD();
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w != nullptr; w = w->next) {
-    // Only the application's own windows, not GTK's popups and menus.
-    if (gtk_window_get_window_type(GTK_WINDOW(w->data)) == GTK_WINDOW_TOPLEVEL &&
-        gtk_window_get_transient_for(GTK_WINDOW(w->data)) == nullptr) {
-      gtk_widget_show(GTK_WIDGET(w->data));
-    }
-  }
-  g_list_free(windows);
-}
+void GtkFacility::show_application() { hidden_windows_.show_hidden(); }
 
 void GtkFacility::set_application_theme(std::optional<config::Theme> theme) {
   VEYRA_ASSERT_MAIN_THREAD();
@@ -84,7 +70,12 @@ std::optional<PhysicalPosition<double>> GtkFacility::cursor_position() {
 std::expected<std::unique_ptr<Window>, std::string> GtkFacility::create_window(const WindowAttributes& attributes) {
   VEYRA_ASSERT_MAIN_THREAD();
   if (!attributes.inner_size) return std::unexpected(std::string("the window has no inner size"));
-  return std::make_unique<GtkNativeWindow>(loop_, attributes);
+  return std::make_unique<GtkNativeWindow>(loop_, menus_, attributes);
+}
+
+void GtkFacility::set_application_menu(std::optional<MenuDescription> menu) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  menus_.set_application_menu(std::move(menu));
 }
 
 std::vector<NativeMonitor> GtkFacility::monitors() { return all_monitors(); }

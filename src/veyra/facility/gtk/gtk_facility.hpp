@@ -4,6 +4,8 @@
 #include "veyra/facility/facility.hpp"
 #include "veyra/facility/gtk/gtk_automation.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
+#include "veyra/facility/gtk/gtk_menu.hpp"
+#include "veyra/facility/gtk/gtk_hidden_windows.hpp"
 
 #include <expected>
 #include <filesystem>
@@ -26,12 +28,15 @@ class GtkFacility final : public Facility {
   std::string_view os_name() const override { return "linux"; }
   std::optional<std::string> webview_version() override;
   void set_application_info(ApplicationInfo info) override { automation_.set_application_info(std::move(info)); }
-  // No application object on Linux: every toplevel window is hidden or shown.
+  // No application object on Linux: every shown toplevel window is hidden,
+  // and showing brings back exactly those (see HiddenWindows).
   void hide_application() override;
   void show_application() override;
   void set_dock_visibility(bool) override {}
   void set_application_theme(std::optional<config::Theme> theme) override;
   std::optional<PhysicalPosition<double>> cursor_position() override;
+  void set_menu_handler(MenuHandler handler) override { menus_.set_handler(std::move(handler)); }
+  void set_application_menu(std::optional<MenuDescription> menu) override;
   std::expected<std::unique_ptr<Window>, std::string> create_window(const WindowAttributes& attributes) override;
   std::vector<NativeMonitor> monitors() override;
   std::optional<NativeMonitor> primary_monitor() override;
@@ -53,7 +58,9 @@ class GtkFacility final : public Facility {
   explicit GtkFacility(std::string app_identifier);
 
   GtkEventLoop loop_;
+  GtkMenus menus_{loop_};
   GtkAutomation automation_;
+  HiddenWindows hidden_windows_;
   std::string identifier_;
   std::filesystem::path data_dir_;
   std::filesystem::path cache_dir_;

@@ -4,6 +4,7 @@
 #include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_cookies.hpp"
+#include "veyra/facility/gtk/gtk_print_dialog.hpp"
 #include "veyra/facility/gtk/gtk_request_body.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
 #include "veyra/facility/gtk/gtk_webview_drag.hpp"
@@ -283,11 +284,7 @@ void GtkNativeWebview::set_visible(bool visible) {
 }
 
 void GtkNativeWebview::print() {
-  if (!usable()) return;
-  auto* operation = webkit_print_operation_new(view_);
-  auto* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
-  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
-  g_object_unref(operation);
+  if (usable()) open_print_dialog(view_);
 }
 
 void GtkNativeWebview::clear_all_browsing_data() {

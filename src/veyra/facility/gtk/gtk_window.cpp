@@ -2,6 +2,7 @@
 
 #include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_launcher_entry.hpp"
 #include "veyra/facility/gtk/gtk_monitor.hpp"
 
 #include <fmt/format.h>
@@ -65,19 +66,24 @@ PointerNow pointer_now(GtkWindow* window) {
 
 }  // namespace
 
-GtkNativeWindow::GtkNativeWindow(GtkEventLoop& loop, const WindowAttributes& a)
-    : loop_(loop), id_(next_window_id.fetch_add(1)) {
+GtkNativeWindow::GtkNativeWindow(GtkEventLoop& loop, GtkMenus& menus, const WindowAttributes& a)
+    : loop_(loop), menus_(menus), id_(next_window_id.fetch_add(1)) {
   VEYRA_ASSERT_MAIN_THREAD();
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  layout_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   content_ = GTK_OVERLAY(gtk_overlay_new());
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(content_));
+  gtk_box_pack_end(layout_, GTK_WIDGET(content_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(layout_));
   gtk_widget_show(GTK_WIDGET(content_));
+  gtk_widget_show(GTK_WIDGET(layout_));
+  menus_.add_window(this);
+  if (menus_.application_menu()) show_bar(&*menus_.application_menu());
 
   gtk_window_set_title(window_, a.title.c_str());
   // The runtime settled the size within the limits (GtkFacility checks it is there).
   const auto size = *a.inner_size;
   limits_ = {a.min_width, a.min_height, a.max_width, a.max_height};
-  gtk_window_set_default_size(window_, px(size.width), px(size.height));
+  gtk_window_set_default_size(window_, px(size.width), px(size.height) + menu_bar_height());
   apply_size_limits();
   if (a.position) gtk_window_move(window_, px(a.position->x), px(a.position->y));
 
@@ -132,8 +138,11 @@ GtkNativeWindow::~GtkNativeWindow() {
   if (settings != nullptr && dark_handler_ != 0) g_signal_handler_disconnect(settings, dark_handler_);
   if (cursor_grabbed_) set_cursor_grab(false);
   detach_blocking_sheet();
+  menus_.remove_window(this);
+  drop_popup();
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(GTK_WIDGET(window_));
+  if (accelerators_ != nullptr) g_object_unref(accelerators_);
   report(native_window_event::Destroyed{});
 }
 
@@ -145,6 +154,7 @@ void GtkNativeWindow::connect_signals() {
   connect(w, "focus-out-event", &on_focus_out, this);
   connect(w, "window-state-event", &on_window_state, this);
   connect(w, "notify::scale-factor", &on_scale_factor, this);
+  connect(w, "key-press-event", &on_key_press, this);
   if (auto* settings = gtk_settings_get_default()) {
     theme_handler_ = connect(settings, "notify::gtk-theme-name", &on_system_theme, this);
     dark_handler_ = connect(settings, "notify::gtk-application-prefer-dark-theme", &on_system_theme, this);
@@ -166,8 +176,8 @@ gboolean GtkNativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 gboolean GtkNativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto& w = *static_cast<GtkNativeWindow*>(self);
   const double s = w.scale_factor();
-  const auto size = LogicalSize<double>{static_cast<double>(event->width), static_cast<double>(event->height)}
-                        .to_physical<std::uint32_t>(s);
+  const double height = std::max(0, event->height - w.menu_bar_height());
+  const auto size = LogicalSize<double>{static_cast<double>(event->width), height}.to_physical<std::uint32_t>(s);
   const auto position = w.outer_position().to_physical<std::int32_t>(s);
   if (size != w.last_size_) {
     w.last_size_ = size;
@@ -244,7 +254,7 @@ LogicalPosition<double> GtkNativeWindow::inner_position() const {
   } else {
     gtk_window_get_position(window_, &x, &y);
   }
-  return {static_cast<double>(x), static_cast<double>(y)};
+  return {static_cast<double>(x), static_cast<double>(y + menu_bar_height())};
 }
 
 LogicalPosition<double> GtkNativeWindow::outer_position() const {
@@ -258,7 +268,7 @@ LogicalSize<double> GtkNativeWindow::content_size() const {
   int w = 0;
   int h = 0;
   gtk_window_get_size(window_, &w, &h);
-  return {static_cast<double>(w), static_cast<double>(h)};
+  return {static_cast<double>(w), static_cast<double>(std::max(0, h - menu_bar_height()))};
 }
 
 LogicalSize<double> GtkNativeWindow::outer_size() const {
@@ -292,6 +302,15 @@ std::optional<NativeMonitor> GtkNativeWindow::monitor() const {
 
 void GtkNativeWindow::request_redraw() { gtk_widget_queue_draw(GTK_WIDGET(window_)); }
 
+void GtkNativeWindow::set_badge_count(std::optional<std::int64_t> count, std::string_view desktop_entry) {
+  LauncherEntry::instance().set_count(count, desktop_entry);
+}
+
+void GtkNativeWindow::set_progress(const ProgressState& state, std::string_view desktop_entry) {
+  LauncherEntry::instance().set_progress(state, desktop_entry);
+}
+
+// X11 has one urgency hint: both kinds of attention raise it, none clears it.
 void GtkNativeWindow::request_user_attention(std::optional<AttentionType> type) {
   gtk_window_set_urgency_hint(window_, type ? TRUE : FALSE);
 }
@@ -348,6 +367,7 @@ void GtkNativeWindow::set_always_on_top(bool value) {
 
 void GtkNativeWindow::set_always_on_bottom(bool value) { gtk_window_set_keep_below(window_, value ? TRUE : FALSE); }
 
+// Sticky: the window manager puts it on every workspace (_NET_WM_DESKTOP = -1).
 void GtkNativeWindow::set_visible_on_all_workspaces(bool value) {
   if (value) {
     gtk_window_stick(window_);
@@ -357,7 +377,7 @@ void GtkNativeWindow::set_visible_on_all_workspaces(bool value) {
 }
 
 void GtkNativeWindow::set_inner_size(LogicalSize<double> size) {
-  gtk_window_resize(window_, std::max(1, px(size.width)), std::max(1, px(size.height)));
+  gtk_window_resize(window_, std::max(1, px(size.width)), std::max(1, px(size.height)) + menu_bar_height());
 }
 
 void GtkNativeWindow::set_size_limits(const SizeLimits& limits) {
@@ -374,12 +394,12 @@ void GtkNativeWindow::apply_size_limits() {
   if (l.min_width || l.min_height) {
     mask |= GDK_HINT_MIN_SIZE;
     g.min_width = l.min_width ? px(*l.min_width) : 0;
-    g.min_height = l.min_height ? px(*l.min_height) : 0;
+    g.min_height = (l.min_height ? px(*l.min_height) : 0) + menu_bar_height();
   }
   if (l.max_width || l.max_height) {
     mask |= GDK_HINT_MAX_SIZE;
     g.max_width = l.max_width ? px(*l.max_width) : SHRT_MAX;
-    g.max_height = l.max_height ? px(*l.max_height) : SHRT_MAX;
+    g.max_height = l.max_height ? px(*l.max_height) + menu_bar_height() : SHRT_MAX;
   }
   gtk_window_set_geometry_hints(window_, nullptr, &g, static_cast<GdkWindowHints>(mask));
 }

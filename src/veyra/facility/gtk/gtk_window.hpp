@@ -5,9 +5,16 @@
 // manager's controls (a maximize or minimize the user gets through a window
 // manager that ignores the hints is undone). Which operations the flags allow
 // is the runtime's rule.
+//
+// A menu bar sits above the content: every size and position the window
+// reports or is given is the content's (the web views' area below the bar),
+// except the outer ones, and the window grows by the bar. Keys go to the
+// focused web view first; only keys its page does not handle reach the
+// menu's accelerators and mnemonics.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
+#include "veyra/facility/gtk/gtk_menu.hpp"
 #include "veyra/facility/window.hpp"
 
 namespace veyra::facility::gtk {
@@ -15,7 +22,7 @@ namespace veyra::facility::gtk {
 class GtkNativeWindow final : public Window {
  public:
   // main thread. Creates and (when visible) shows the window.
-  GtkNativeWindow(GtkEventLoop& loop, const WindowAttributes& attributes);
+  GtkNativeWindow(GtkEventLoop& loop, GtkMenus& menus, const WindowAttributes& attributes);
   // Destroys the native window; Destroyed is reported on a later turn.
   ~GtkNativeWindow() override;
 
@@ -57,10 +64,12 @@ class GtkNativeWindow final : public Window {
   void set_minimized(bool value) override;
   void set_visible(bool value) override;
   void set_decorations(bool value) override;
+  // Shadows belong to the window manager on X11: kept as a flag, not applied.
   void set_shadow(bool value) override { shadow_ = value; }
   void set_always_on_top(bool value) override;
   void set_always_on_bottom(bool value) override;
   void set_visible_on_all_workspaces(bool value) override;
+  // X11 cannot keep a window out of screen captures: kept as a flag, not applied.
   void set_content_protected(bool value) override { content_protected_ = value; }
   void set_inner_size(LogicalSize<double> size) override;
   void set_size_limits(const SizeLimits& limits) override;
@@ -81,12 +90,26 @@ class GtkNativeWindow final : public Window {
   void start_resize_dragging(ResizeDirection direction) override;
   // No counterpart on Linux desktops: kept, not shown.
   void set_badge_label(std::optional<std::string> label) override { badge_label_ = std::move(label); }
-  void set_progress(const ProgressState& state) override { progress_ = state; }
+  // On the launcher, application-wide (LauncherEntry).
+  void set_badge_count(std::optional<std::int64_t> count, std::string_view desktop_entry) override;
+  void set_progress(const ProgressState& state, std::string_view desktop_entry) override;
+  // Transparent title bars and a full-size content view (and the traffic-light
+  // inset of the creation attributes) have no GTK counterpart: nothing is done.
   void set_title_bar(bool, bool) override {}
   void set_theme(std::optional<config::Theme> theme) override;
   void set_background_color(std::optional<config::Color> color) override;
   void set_icon(std::optional<Icon> icon) override;
   void set_skip_taskbar(bool value) override;
+  void set_menu(std::optional<MenuDescription> menu) override;
+  void popup_menu(const MenuDescription& menu, std::optional<LogicalPosition<double>> position) override;
+
+  // The application menu changed: shown again unless the window has its own.
+  void show_application_menu_if_shared();
+  // An item of this window's menus was activated.
+  void perform_menu_action(MenuNodeKind kind, MenuObjectKey key, MenuAction action,
+                           const std::optional<AboutPanel>& about);
+  // The menu bar's height, 0 without one.
+  int menu_bar_height() const;
 
   // The system's theme, from GTK's settings.
   static config::Theme system_theme();
@@ -97,6 +120,10 @@ class GtkNativeWindow final : public Window {
   void apply_cursor();
   void report(decltype(NativeWindowEvent::event) event);
   void connect_signals();
+  void show_bar(const MenuDescription* menu);
+  void drop_popup();
+  void run_editing_command(const char* command);
+  static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer self);
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
@@ -107,8 +134,14 @@ class GtkNativeWindow final : public Window {
   static void on_system_theme(GObject*, GParamSpec*, gpointer self);
 
   GtkEventLoop& loop_;
+  GtkMenus& menus_;
   NativeWindowId id_;
   GtkWindow* window_ = nullptr;
+  GtkBox* layout_ = nullptr;  // the menu bar above the content
+  GtkWidget* bar_ = nullptr;
+  GtkAccelGroup* accelerators_ = nullptr;
+  GtkWidget* popup_ = nullptr;
+  std::optional<MenuDescription> own_menu_;
   GtkOverlay* content_ = nullptr;
   GtkWidget* sheet_ = nullptr;
   gulong theme_handler_ = 0;
@@ -126,7 +159,6 @@ class GtkNativeWindow final : public Window {
   CursorIcon cursor_icon_ = CursorIcon::Default;
   std::optional<config::Theme> theme_;
   std::optional<std::string> badge_label_;
-  ProgressState progress_;
   PhysicalSize<std::uint32_t> last_size_{};
   PhysicalPosition<std::int32_t> last_position_{};
   double last_scale_ = 1;

@@ -40,9 +40,15 @@ struct WindowState {
   int drags = 0;
   std::optional<ResizeDirection> resize_drag;
   std::optional<std::string> badge_label;
+  std::optional<std::int64_t> badge_count;
   ProgressState progress;
+  std::string desktop_entry;  // given with the last badge count or progress
   bool skip_taskbar = false;
   std::vector<NativeWebviewId> webviews;  // in creation order
+  // The window's own menu (recorded; AppKit shows menus in the menu bar only).
+  std::optional<MenuDescription> menu;
+  // Every pop-up shown over the window, in order.
+  std::vector<std::pair<MenuDescription, std::optional<LogicalPosition<double>>>> popups;
 };
 
 struct MemoryBrowsingContext final : BrowsingContext {
@@ -99,6 +105,9 @@ struct Desktop {
   std::optional<std::string> fail_next_window;
   std::optional<std::string> fail_next_webview;
   std::vector<std::weak_ptr<MemoryBrowsingContext>> contexts;
+  // The application's main menu and the process-wide menu handler.
+  std::optional<MenuDescription> main_menu;
+  MenuHandler menu_handler;
 
   // Reports a window event on a later turn of the loop, as a toolkit does.
   void post_event(NativeWindowId window, decltype(NativeWindowEvent::event) event);

@@ -6,6 +6,7 @@
 #include "veyra/url/url.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace veyra::facility::memory {
 namespace {
@@ -32,6 +33,22 @@ void MemoryFacility::set_monitors(std::vector<NativeMonitor> monitors, std::size
 std::optional<NativeMonitor> MemoryFacility::primary_monitor() {
   if (desktop_->primary < desktop_->monitors.size()) return desktop_->monitors[desktop_->primary];
   return std::nullopt;
+}
+
+void MemoryFacility::hide_application() {
+  application_hidden_ = true;
+  for (auto& [id, window] : desktop_->windows) {
+    if (!window.attributes.visible) continue;
+    window.attributes.visible = false;
+    hidden_windows_.push_back(id);
+  }
+}
+
+void MemoryFacility::show_application() {
+  application_hidden_ = false;
+  for (const auto id : std::exchange(hidden_windows_, {})) {
+    if (auto found = desktop_->windows.find(id); found != desktop_->windows.end()) found->second.attributes.visible = true;
+  }
 }
 
 std::expected<std::unique_ptr<Window>, std::string> MemoryFacility::create_window(const WindowAttributes& attributes) {

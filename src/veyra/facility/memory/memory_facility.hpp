@@ -28,11 +28,14 @@ class MemoryFacility final : public Facility {
   std::string_view os_name() const override { return "macos"; }
   std::optional<std::string> webview_version() override { return webview_version_; }
   void set_application_info(ApplicationInfo info) override { application_info_ = std::move(info); }
-  void hide_application() override { application_hidden_ = true; }
-  void show_application() override { application_hidden_ = false; }
+  // Hides every shown window; showing brings back exactly those still open.
+  void hide_application() override;
+  void show_application() override;
   void set_dock_visibility(bool visible) override { dock_visible_ = visible; }
   void set_application_theme(std::optional<config::Theme> theme) override { application_theme_ = theme; }
   std::optional<PhysicalPosition<double>> cursor_position() override { return cursor_; }
+  void set_menu_handler(MenuHandler handler) override { desktop_->menu_handler = std::move(handler); }
+  void set_application_menu(std::optional<MenuDescription> menu) override { desktop_->main_menu = std::move(menu); }
   std::expected<std::unique_ptr<Window>, std::string> create_window(const WindowAttributes& attributes) override;
   std::vector<NativeMonitor> monitors() override { return desktop_->monitors; }
   std::optional<NativeMonitor> primary_monitor() override;
@@ -78,6 +81,18 @@ class MemoryFacility final : public Facility {
   void change_scale_factor(NativeWindowId window, double scale_factor);
   void change_system_theme(config::Theme theme);
 
+  // Menus as AppKit shows them (main thread): the main menu, and the user
+  // choosing an item (by its key in the last description shown) or typing a
+  // key equivalent. Plain, check and icon items report on a later turn;
+  // predefined items act as AppKit does (Close Window closes the key window,
+  // Quit asks the application) and report nothing else.
+  const std::optional<MenuDescription>& main_menu() const { return desktop_->main_menu; }
+  // False when no shown menu holds an enabled object with that key.
+  bool choose_menu_item(MenuObjectKey key);
+  // The main menu answers a key equivalent (AppKit modifier mask); false when
+  // no enabled item has it.
+  bool press_key_equivalent(char32_t character, std::uint8_t mask);
+
   // The page's side (main thread): the engine calls the web view's callbacks.
   bool navigate(NativeWebviewId webview, std::string_view url);
   NewWindowDecision open_new_window(NativeWebviewId webview, std::string_view url,
@@ -108,6 +123,7 @@ class MemoryFacility final : public Facility {
   std::optional<std::filesystem::path> downloads_;
   std::optional<ApplicationInfo> application_info_;
   bool application_hidden_ = false;
+  std::vector<NativeWindowId> hidden_windows_;  // shown when the application was hidden
   bool dock_visible_ = true;
   std::optional<config::Theme> application_theme_;
   std::optional<PhysicalPosition<double>> cursor_;

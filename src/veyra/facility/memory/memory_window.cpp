@@ -3,6 +3,7 @@
 #include "veyra/core/thread_check.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace veyra::facility::memory {
 
@@ -87,6 +88,13 @@ void MemoryWindow::set_outer_position(LogicalPosition<double> position) {
 
 void MemoryWindow::focus() {
   if (state().attributes.focusable) desktop_->make_key(id_);
+}
+
+void MemoryWindow::set_badge_count(std::optional<std::int64_t> count, std::string_view desktop_entry) {
+  auto& s = state();
+  s.badge_count = count;
+  s.badge_label = count ? std::optional<std::string>(std::to_string(*count)) : std::nullopt;
+  s.desktop_entry = desktop_entry;
 }
 
 void MemoryWindow::set_title_bar(bool transparent, bool fullsize) {

@@ -69,12 +69,21 @@ class MemoryWindow final : public Window {
   void start_dragging() override { ++state().drags; }
   void start_resize_dragging(ResizeDirection d) override { state().resize_drag = d; }
   void set_badge_label(std::optional<std::string> label) override { state().badge_label = std::move(label); }
-  void set_progress(const ProgressState& p) override { state().progress = p; }
+  // The count is shown as the badge text, as a dock shows it.
+  void set_badge_count(std::optional<std::int64_t> count, std::string_view desktop_entry) override;
+  void set_progress(const ProgressState& p, std::string_view desktop_entry) override {
+    state().progress = p;
+    state().desktop_entry = desktop_entry;
+  }
   void set_title_bar(bool transparent, bool fullsize) override;
   void set_theme(std::optional<config::Theme> theme) override { state().attributes.theme = theme; }
   void set_background_color(std::optional<config::Color> c) override { state().attributes.background_color = c; }
   void set_icon(std::optional<Icon> icon) override { state().attributes.icon = std::move(icon); }
   void set_skip_taskbar(bool v) override { state().skip_taskbar = v; }
+  void set_menu(std::optional<MenuDescription> menu) override { state().menu = std::move(menu); }
+  void popup_menu(const MenuDescription& menu, std::optional<LogicalPosition<double>> position) override {
+    state().popups.emplace_back(menu, position);
+  }
 
  private:
   WindowState& state() const { return desktop_->windows.at(id_); }
