@@ -1,15 +1,19 @@
 #include "veyra/app/creation_events.hpp"
 
+#include "veyra/app/window_page_events.hpp"
+
 namespace veyra {
 
-// The application manager carries no page listeners yet, so there is no page
-// to deliver these to: each announcement is a no-op until the event bus is
-// wired in behind it.
+void emit_window_created(const AppHandle& app, std::string_view label) {
+  emit_created(app, "veyra://window-created", label);
+}
 
-void emit_window_created(const AppHandle&, std::string_view) {}
+void emit_webview_created(const AppHandle& app, std::string_view label) {
+  emit_created(app, "veyra://webview-created", label);
+}
 
-void emit_webview_created(const AppHandle&, std::string_view) {}
-
-void emit_webview_drag_event(const Webview&, const runtime::WebviewEvent&) {}
+void emit_webview_drag_event(const Webview& webview, const runtime::WebviewEvent& event) {
+  emit_to_webview_pages(webview, event);
+}
 
 }  // namespace veyra

@@ -1,10 +1,17 @@
 #include "veyra/app/resource_table.hpp"
 
 #include "veyra/core/entropy.hpp"
+#include "veyra/core/type_name.hpp"
 
-#include <vector>
+#include <fmt/format.h>
+
+#include <typeinfo>
 
 namespace veyra {
+
+std::string Resource::name() const { return readable_type_name(typeid(*this)); }
+
+Error ResourceTable::invalid_id(ResourceId id) { return Error(ErrorKind::BadResourceId, {fmt::format("{}", id)}); }
 
 ResourceId ResourceTable::add(std::shared_ptr<Resource> resource) {
   std::lock_guard lock(mutex_);
@@ -14,16 +21,23 @@ ResourceId ResourceTable::add(std::shared_ptr<Resource> resource) {
   }
 }
 
-std::shared_ptr<Resource> ResourceTable::get(ResourceId id) const {
+std::shared_ptr<Resource> ResourceTable::find(ResourceId id) const {
   std::lock_guard lock(mutex_);
   auto it = resources_.find(id);
   return it == resources_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<Resource> ResourceTable::take(ResourceId id) {
-  std::lock_guard lock(mutex_);
-  auto node = resources_.extract(id);
-  return node ? std::move(node.mapped()) : nullptr;
+std::expected<void, Error> ResourceTable::close(ResourceId id) {
+  std::shared_ptr<Resource> closed;
+  {
+    std::lock_guard lock(mutex_);
+    auto node = resources_.extract(id);
+    if (!node) return std::unexpected(invalid_id(id));
+    closed = std::move(node.mapped());
+  }
+  // Outside the lock: a resource may touch the table while closing.
+  closed->close();
+  return {};
 }
 
 void ResourceTable::clear() {
@@ -32,8 +46,7 @@ void ResourceTable::clear() {
     std::lock_guard lock(mutex_);
     dropped.swap(resources_);
   }
-  // Closed outside the lock: a resource may touch the table while closing.
-  for (auto& [id, resource] : dropped) resource->close();
+  // Released here, outside the lock; nothing is closed.
 }
 
 std::size_t ResourceTable::size() const {

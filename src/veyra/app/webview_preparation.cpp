@@ -3,7 +3,9 @@
 
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/bridge/ipc_handlers.hpp"
+#include "veyra/app/event_bus.hpp"
 #include "veyra/app/webview_manager.hpp"
+#include "veyra/app/window_page_events.hpp"
 #include "veyra/protocol/asset_path.hpp"
 #include "veyra/protocol/asset_scheme.hpp"
 #include "veyra/scripts/bootstrap.hpp"
@@ -41,7 +43,7 @@ std::vector<InitializationScript> script_list(const AppManager& manager, const P
       .freeze_prototype = manager.config.app.security.freeze_prototype,
       .os_name = webviews.os_name,
       .protocol_scheme = pending.webview_attributes.use_https_scheme ? "https" : "http",
-      .event_initialization_script = {},
+      .event_initialization_script = event_initialization_script(),
   })));
   for (auto& script : plugin_scripts) {
     scripts.push_back(InitializationScript{scripts::wrap_plugin_script(script.script), script.for_main_frame_only});
@@ -85,6 +87,7 @@ void wrap_page_load(const AppHandle& app, PendingWebview& pending) {
     auto live = weak.lock();
     if (!live) return;
     auto& manager = live->manager();
+    if (event == runtime::PageLoadEvent::Started) on_main_frame_committed(manager, label);
     auto webview = manager.get_webview(label);
     if (!webview) return;
     const PageLoadPayload payload{std::string(url.href()), event};

@@ -2,6 +2,7 @@
 
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/creation_events.hpp"
+#include "veyra/app/window_page_events.hpp"
 
 namespace veyra {
 
@@ -82,6 +83,7 @@ std::expected<WebviewWindow, Error> WindowBuilder::with_webview(WebviewBuilder w
 Window attach_window(const AppHandle& app, runtime::DetachedWindow& detached,
                      LabelRegistry<Window>::Reservation label) {
   Window window(app, detached.label, detached.dispatcher);
+  bridge_window_events(window);
   std::move(label).commit(window);
   auto posted = app.run_on_main_thread([window] { window.app_handle().manager().plugins().window_created(window); });
   (void)posted;  // a closed loop has no plugins left to tell

@@ -2,8 +2,6 @@
 
 #include "veyra/core/fatal.hpp"
 
-#include <fmt/format.h>
-
 #include <sys/random.h>
 
 #include <cerrno>
@@ -26,9 +24,7 @@ std::expected<void, std::error_code> fill(std::span<std::byte> out) {
 
 std::uint32_t random_u32() {
   std::byte bytes[4];
-  if (auto filled = fill(bytes); !filled) {
-    fatal::stop(fmt::format("failed to read the entropy source: {}", filled.error().message()));
-  }
+  if (!fill(bytes)) fatal::stop("failed to get random bytes");
   std::uint32_t value;
   std::memcpy(&value, bytes, sizeof value);
   return value;

@@ -1,12 +1,101 @@
 #pragma once
-// The registry of event listeners shared by host and pages. The event bus
-// fills it; the application owns one from the start.
+// The registry of event listeners shared by host and pages: host handlers
+// (in-process callables), page listener records (by web view label and event
+// name) and the one id counter both draw from. A cheap clonable handle.
+//
+// Host handlers run on the emitting thread while the handler registry is held.
+// That registry is only ever tried, never waited for: an operation that finds
+// it held (a handler that emits, listens or unlistens, or another thread) is
+// queued, and whoever releases the registry applies the queue, in arrival
+// order, before letting go for good. A queued call therefore always runs, and
+// no thread ever blocks on another thread's handler.
+//
+// Page records carry the generation of the document that made them. A web
+// view's generation advances when its main frame commits a new document, which
+// drops the records of older documents; a record made for an older generation
+// after that is refused.
 
-namespace veyra {
+#include "veyra/event/event_target.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veyra::event {
+
+using EventId = std::uint32_t;
+// Counts the documents a web view has committed; 0 before the first.
+using DocumentGeneration = std::uint64_t;
+
+// An emit: the name and the payload, serialized once.
+struct EmitArgs {
+  std::string event;
+  std::string payload;  // JSON text; "null" for no payload
+};
+
+// What a host handler receives: its own registration id and a copy of the payload.
+struct Event {
+  EventId id;
+  std::string payload;
+};
+
+struct Handler {
+  EventTarget target;
+  std::function<void(Event)> callback;  // called on the emitting thread
+};
+
+// The page records matching one emit in one web view.
+struct PageDelivery {
+  std::string label;         // the web view
+  std::vector<EventId> ids;  // may be empty: the page still gets the script
+};
 
 class Listeners {
  public:
-  Listeners() = default;
+  Listeners();
+
+  // any thread, for everything below.
+
+  // A new registration id: 0, 1, 2, … wrapping after 2^32 - 1.
+  EventId next_id() const;
+
+  // Host handlers. A queued call takes effect when the registry is released.
+  EventId listen(std::string event, Handler handler) const;
+  void listen_with_id(EventId id, std::string event, Handler handler) const;
+  void unlisten(EventId id) const;
+  void emit(EmitArgs args) const { emit_filter(std::move(args), nullptr); }
+  void emit_filter(EmitArgs args, const TargetFilter* filter) const;
+
+  // Page records.
+  DocumentGeneration generation(std::string_view webview_label) const;
+  // The web view's main frame committed a new document: its records go.
+  void main_frame_committed(std::string_view webview_label) const;
+  // The web view (or its window) is gone: its records go, and records of its
+  // documents that arrive late are refused.
+  void forget_webview(std::string_view webview_label) const;
+  // Records a page listener made by the document of `generation`; false (and
+  // nothing recorded) when that document has been replaced already.
+  bool listen_js(std::string_view event, std::string_view webview_label, EventTarget target, EventId id,
+                 DocumentGeneration generation) const;
+  void unlisten_js(std::string_view event, EventId id) const;
+
+  // For each web view with any record for the event, the ids that match.
+  std::vector<PageDelivery> page_deliveries(std::string_view event, const TargetFilter* filter) const;
+  // Whether any page listens to `event` with a target that `accepts`.
+  bool any_page_listener(std::string_view event, const TargetFilter& accepts) const;
+  // How many page records exist, over all web views.
+  std::size_t page_record_count() const;
+
+ private:
+  struct Inner;
+  std::shared_ptr<Inner> inner_;
 };
 
+}  // namespace veyra::event
+
+namespace veyra {
+using event::Listeners;
 }  // namespace veyra

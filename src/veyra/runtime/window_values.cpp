@@ -163,13 +163,19 @@ std::expected<facility::Icon, Error> make_icon(std::vector<std::uint8_t> rgba, s
                                                std::uint32_t height) {
   if (rgba.size() % 4 != 0) {
     return std::unexpected(Error(ErrorKind::InvalidIcon,
-                                 fmt::format("{} bytes of RGBA data do not make whole 4-byte pixels", rgba.size())));
+                                 fmt::format("The length of the `rgba` argument ({}) isn't divisible by 4, making it "
+                                             "impossible to interpret as 32bpp RGBA pixels.",
+                                             rgba.size())));
   }
   const auto pixels = rgba.size() / 4;
   const auto expected = static_cast<std::uint64_t>(width) * height;
   if (pixels != expected) {
-    return std::unexpected(Error(ErrorKind::InvalidIcon,
-                                 fmt::format("{}x{} needs {} pixels but {} were given", width, height, expected, pixels)));
+    return std::unexpected(
+        Error(ErrorKind::InvalidIcon,
+              fmt::format("The specified dimensions ({}x{}) don't match the number of pixels supplied "
+                          "by the `rgba` argument ({}). For those dimensions, the expected "
+                          "pixel count is {}.",
+                          width, height, pixels, expected)));
   }
   return facility::Icon{std::move(rgba), width, height};
 }

@@ -1,6 +1,8 @@
 #include "veyra/startup/builtin_plugins.hpp"
 
+#include "veyra/app/app_commands.hpp"
 #include "veyra/app/bridge/channel_plugin.hpp"
+#include "veyra/app/event_plugin.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
 
 namespace veyra {
@@ -15,7 +17,18 @@ std::unique_ptr<Plugin> bare_plugin(std::string name) { return PluginBuilder(std
 std::vector<std::unique_ptr<Plugin>> builtin_command_plugins() {
   std::vector<std::unique_ptr<Plugin>> plugins;
   for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
-    plugins.push_back(bare_plugin(name));
+    const std::string_view set = name;
+    if (set == "event") {
+      plugins.push_back(event_plugin());
+    } else if (set == "app") {
+      plugins.push_back(app_plugin());
+    } else if (set == "image") {
+      plugins.push_back(image_plugin());
+    } else if (set == "resources") {
+      plugins.push_back(resources_plugin());
+    } else {
+      plugins.push_back(bare_plugin(name));
+    }
   }
   return plugins;
 }

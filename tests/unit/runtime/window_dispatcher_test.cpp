@@ -178,10 +178,14 @@ TEST(WindowIcon, RgbaThatDoesNotMakeTheSizeIsAnInvalidIcon) {
   EXPECT_EQ(builder.attributes.icon->width, 2u);
   auto odd = builder.icon(std::vector<std::uint8_t>(7), 1, 2);
   ASSERT_FALSE(odd.has_value());
-  EXPECT_EQ(odd.error().text(), "invalid icon: 7 bytes of RGBA data do not make whole 4-byte pixels");
+  EXPECT_EQ(odd.error().text(),
+            "invalid icon: The length of the `rgba` argument (7) isn't divisible by 4, making it impossible to "
+            "interpret as 32bpp RGBA pixels.");
   auto small = builder.icon(std::vector<std::uint8_t>(8), 2, 2);
   ASSERT_FALSE(small.has_value());
-  EXPECT_EQ(small.error().text(), "invalid icon: 2x2 needs 4 pixels but 2 were given");
+  EXPECT_EQ(small.error().text(),
+            "invalid icon: The specified dimensions (2x2) don't match the number of pixels supplied by the "
+            "`rgba` argument (2). For those dimensions, the expected pixel count is 4.");
 }
 
 TEST(WindowLabel, OnlyTheLabelCharactersAreAccepted) {

@@ -1,0 +1,82 @@
+#include "veyra/app/event_plugin.hpp"
+
+#include "veyra/app/app_manager.hpp"
+#include "veyra/app/bridge/command_table.hpp"
+#include "veyra/app/event_commands.hpp"
+#include "veyra/config/argument_error.hpp"
+#include "veyra/event/page_scripts.hpp"
+
+#include <exception>
+
+namespace veyra {
+namespace {
+
+using Body = std::expected<boost::json::value, Error> (*)(const Webview&, const boost::json::value&);
+
+// The call's JSON payload; a bytes payload has no keys, so the first required one is missing.
+const boost::json::value* json_payload(Invoke& invoke, std::string_view first_key) {
+  if (const auto* json = std::get_if<boost::json::value>(&invoke.message.payload)) return json;
+  invoke.resolver.reject(
+      config::make_argument_error(config::ArgumentErrorKind::BytesPayload, first_key).message(invoke.message.command));
+  return nullptr;
+}
+
+void run_detached(Invoke& invoke, std::move_only_function<CommandResult(Invoke&)> body) {
+  async::spawn_detached([invoke = std::move(invoke), body = std::move(body)]() mutable {
+    try {
+      answer(invoke.resolver, body(invoke));
+    } catch (const std::exception& e) {
+      invoke.resolver.reject(std::string_view(e.what()));
+    }
+  });
+}
+
+CommandResult reply(std::expected<boost::json::value, Error> result) {
+  if (!result) return std::unexpected(std::move(result.error()));
+  return std::move(*result);
+}
+
+// A command run on the async pool, its body given the caller and the payload.
+CommandRow async_row(std::string_view name, std::string_view first_key, Body body) {
+  return CommandRow{name, [first_key, body](Invoke& invoke) {
+                      if (json_payload(invoke, first_key) == nullptr) return;
+                      run_detached(invoke, [body](Invoke& call) {
+                        return reply(body(call.message.webview, std::get<boost::json::value>(call.message.payload)));
+                      });
+                    }};
+}
+
+// "listen" takes the calling document's generation as the call arrives, on
+// the loop thread and in the engine's order, before the body runs elsewhere.
+CommandRow listen_row() {
+  return CommandRow{"listen", [](Invoke& invoke) {
+                      if (json_payload(invoke, "event") == nullptr) return;
+                      const auto& webview = invoke.message.webview;
+                      const auto generation = webview.app_handle().manager().listeners.generation(webview.label());
+                      run_detached(invoke, [generation](Invoke& call) {
+                        return reply(event_commands::listen(
+                            call.message.webview, std::get<boost::json::value>(call.message.payload), generation));
+                      });
+                    }};
+}
+
+const CommandTable& event_command_table() {
+  static const CommandTable table{
+      listen_row(),
+      async_row("unlisten", "event", event_commands::unlisten),
+      async_row("emit", "event", event_commands::emit),
+      async_row("emit_to", "target", event_commands::emit_to),
+  };
+  return table;
+}
+
+}  // namespace
+
+std::unique_ptr<Plugin> event_plugin() {
+  return PluginBuilder("event")
+      .invoke_handler(event_command_table().handler())
+      .js_init_script(event::event_plugin_script(event::kListenersObject))
+      .build();
+}
+
+}  // namespace veyra
