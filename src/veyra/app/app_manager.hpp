@@ -43,7 +43,11 @@ class AppManager {
   std::optional<Window> get_window(std::string_view label) const { return windows_.get(label); }
   std::optional<Webview> get_webview(std::string_view label) const { return webviews().get(label); }
   // any thread. Forgets a closed web view; the handle is handed back to be dropped outside the lock.
-  std::optional<Webview> on_webview_close(std::string_view label) { return webviews().remove(label); }
+  // The web view's page listeners go with it.
+  std::optional<Webview> on_webview_close(std::string_view label) {
+    listeners.forget_webview(label);
+    return webviews().remove(label);
+  }
 
   // any thread. Adds or replaces a scheme; it applies to web views prepared afterwards.
   void register_uri_scheme_protocol(std::string scheme, UriSchemeProtocolHandler handler) {
