@@ -29,6 +29,13 @@ struct CompositeInputs {
 // the event initialization script.
 std::string composite_script(const CompositeInputs& inputs);
 
+// The composite's parts, each its own function scope: `__VEYRA_PATTERN__`
+// ("brownfield"); `ipc`, which needs the pattern; and `convertFileSrc`, the
+// callback registry and `invoke`, which waits for `ipc` when it is missing.
+std::string pattern_script();
+std::string ipc_script();
+std::string core_script(std::string_view os_name, std::string_view protocol_scheme);
+
 // "(function () { " + script + " })();"
 std::string wrap_plugin_script(std::string_view script);
 

@@ -21,6 +21,14 @@ TEST(ScriptTemplate, ValuesAreNeverScannedAgain) {
   EXPECT_EQ(out, "__RAW_b__|JSON.parse('\"__RAW_b__\"')|x");
 }
 
+TEST(ScriptTemplate, AValueNeverCompletesAPlaceholderWithTheTextAfterIt) {
+  // The value ends where a placeholder would begin; the template goes on with
+  // the rest of one. Together they read "__RAW_b__", which stays as it is.
+  EXPECT_EQ(render("__RAW_a__b__", {{"a", Raw{"__RAW_"}}, {"b", Raw{"x"}}}), "__RAW_b__");
+  EXPECT_EQ(render("__TEMPLATE_a__", {{"a", boost::json::value("__TEMPLATE_a__")}}),
+            "JSON.parse('\"__TEMPLATE_a__\"')");
+}
+
 TEST(ScriptTemplate, TextAroundMarkersIsKept) {
   EXPECT_EQ(render("a__b __TEMPLATE_ __RAW_x", {{"x", Raw{"y"}}}), "a__b __TEMPLATE_ __RAW_x");
   EXPECT_EQ(render("___RAW_x__", {{"x", Raw{"y"}}}), "_y");
