@@ -77,7 +77,7 @@ void BM_SchemeSmallCall(benchmark::State& state) {
   request.body.assign(body.begin(), body.end());
   for (auto _ : state) {
     auto exchange = bench.facility.send_scheme_request(bench.native, "ipc", request);
-    if (!exchange->response || exchange->response->body.size() != 34) state.SkipWithError("no answer");
+    if (!exchange->response || exchange->response->status != 200) state.SkipWithError("no answer");
     benchmark::DoNotOptimize(exchange);
   }
 }

@@ -104,6 +104,20 @@ TEST_F(BridgeTest, TheIpcBridgeDropsWhatIsNotAStringFromAValidUrl) {
   EXPECT_EQ(label, "main");
 }
 
+TEST_F(BridgeTest, TheIpcBridgeCarriesTheEnginesOriginStampAndMainFrameFlag) {
+  std::vector<std::pair<std::string, bool>> stamps;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.ipc_handler = [&](DetachedWebview, IpcRequest request) { stamps.emplace_back(request.origin, request.main_frame); };
+  build(std::move(pending));
+  facility.post_message(native, "https://example.com:8443/page", "{}", true);
+  facility.post_message(native, "veyra://localhost/index.html", "{}", false);
+  facility.post_message(native, "data:text/html,x", "{}", false);
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(stamps, (std::vector<std::pair<std::string, bool>>{
+                        {"https://example.com:8443", true}, {"veyra://localhost", false}, {"null", false}}));
+}
+
 TEST_F(BridgeTest, ScriptsEvaluatedBeforeTheFirstCommitRunAfterItInOrder) {
   std::vector<std::string> order;
   auto pending = pending_webview("main", "https://example.com/");

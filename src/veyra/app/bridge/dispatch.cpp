@@ -72,9 +72,10 @@ void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const a
     return;
   }
 
+  // `full` stays here: a command may move the invoke (and its resolver) to another thread.
+  const std::string full = std::move(request.cmd);
   Invoke invoke{InvokeMessage{webview, {}, std::move(request.body), std::move(request.headers)},
-                InvokeResolver(request.cmd, std::move(responder)), std::nullopt};
-  const std::string& full = invoke.resolver.command();
+                InvokeResolver(full, std::move(responder)), std::nullopt};
   auto access = acl::check_access(manager.runtime_authority, full, webview.window_label(), webview.label(), origin);
   invoke.acl = std::move(access.entries);
 

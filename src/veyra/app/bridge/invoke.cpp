@@ -40,7 +40,10 @@ void InvokeResolver::respond(InvokeResponse response) const {
   if (responder) responder(std::move(response));
 }
 
-const std::string& InvokeResolver::command() const { return cell_->command; }
+const std::string& InvokeResolver::command() const {
+  static const std::string none;
+  return cell_ ? cell_->command : none;
+}
 
 bool InvokeResolver::answered() const {
   if (!cell_) return true;
