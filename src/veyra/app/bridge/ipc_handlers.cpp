@@ -20,16 +20,19 @@ struct TransportState {
 
 }  // namespace
 
+// The runtime keeps each web view's handlers, and the manager keeps the
+// handles that keep the runtime: the handlers hold the manager weakly.
 runtime::UriSchemeHandler ipc_scheme_handler(AppHandle app) {
-  return [app = std::move(app), state = std::make_unique<TransportState>()](
+  return [weak = std::weak_ptr<AppManager>(app.shared_manager()), state = std::make_unique<TransportState>()](
              std::string_view label, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
     if (request.method == "OPTIONS") return std::move(responder).respond(ipc::preflight_answer());
     if (request.method != "POST") return std::move(responder).respond(ipc::method_not_allowed_answer());
-    const auto webview = app.manager().get_webview(label);
+    const auto manager = weak.lock();
+    const auto webview = manager ? manager->get_webview(label) : std::nullopt;
     if (!webview) return std::move(responder).respond(ipc::failure_answer("failed to acquire webview reference"));
     auto parsed = ipc::parse_scheme_request(std::move(request), state->reader);
     if (!parsed) return std::move(responder).respond(ipc::failure_answer(parsed.error().text));
-    const acl::Origin& origin = state->origins.classify(parsed->origin, app.manager());
+    const acl::Origin& origin = state->origins.classify(parsed->origin, *manager);
     dispatch_invoke(*webview, std::move(*parsed), origin,
                     [responder = std::move(responder)](InvokeResponse response) mutable {
                       std::move(responder).respond(ipc::invoke_answer(std::move(response)));
@@ -38,16 +41,18 @@ runtime::UriSchemeHandler ipc_scheme_handler(AppHandle app) {
 }
 
 runtime::IpcHandler ipc_message_handler(AppHandle app) {
-  return [app = std::move(app), state = std::make_unique<TransportState>()](runtime::DetachedWebview detached,
-                                                                            runtime::IpcRequest request) {
-    const auto webview = app.manager().get_webview(detached.label);
+  return [weak = std::weak_ptr<AppManager>(app.shared_manager()), state = std::make_unique<TransportState>()](
+             runtime::DetachedWebview detached, runtime::IpcRequest request) {
+    const auto manager = weak.lock();
+    if (!manager) return;
+    const auto webview = manager->get_webview(detached.label);
     if (!webview) return;
     auto parsed = ipc::parse_message(request.body, std::move(request.origin), request.main_frame, state->reader);
     if (!parsed) {
       (void)webview->dispatcher().eval_script(ipc::json_error_console_script(parsed.error()));
       return;
     }
-    const acl::Origin& origin = state->origins.classify(parsed->origin, app.manager());
+    const acl::Origin& origin = state->origins.classify(parsed->origin, *manager);
     const CallbackFn callback = parsed->callback;
     const CallbackFn error = parsed->error;
     dispatch_invoke(*webview, std::move(*parsed), origin,
