@@ -55,7 +55,8 @@ struct Bench {
     webview.register_uri_scheme_protocol("ipc", ipc_scheme_handler(handle));
     pending.webview = std::move(webview);
     auto created = handle.runtime().create_window(std::move(pending)).value();
-    app->manager().webviews().insert("main", Webview(handle, "main", "main", created.webview->webview.dispatcher));
+    app->manager().webviews().insert("main", Webview(handle, "main", Window(handle, "main", created.dispatcher),
+                                                              created.webview->webview.dispatcher));
     native = facility.window(handle.runtime().context().main_thread().windows().at(created.id).inner->id())->webviews.at(0);
     facility.load(native, facility::LoadEvent::Committed, "veyra://localhost/");
     facility.loop().set_return_when_idle(true);

@@ -87,7 +87,8 @@ class BridgeTest : public ::testing::Test {
     auto created = handle().runtime().create_window(std::move(*pending));
     EXPECT_TRUE(created.has_value());
     auto dispatcher = created->webview->webview.dispatcher;
-    manager().webviews().insert(window_label, Webview(handle(), window_label, window_label, dispatcher));
+    manager().webviews().insert(window_label,
+                                Webview(handle(), window_label, Window(handle(), window_label, created->dispatcher), dispatcher));
     const auto native_window =
         handle().runtime().context().main_thread().windows().at(created->id).inner->id();
     Page page{facility.window(native_window)->webviews.at(0), window_label};

@@ -104,7 +104,7 @@ TEST_F(AppTest, AnInvokeForAnUnknownPluginIsRejectedAndNoPluginSeesIt) {
   build(std::move(builder));
 
   std::optional<InvokeResponse> answer;
-  Webview webview(handle(), "main", "main",
+  Webview webview(handle(), "main", Window(handle(), "main", runtime::NativeWindowDispatcher(0, handle().runtime().context())),
                   runtime::NativeWebviewDispatcher(std::make_shared<runtime::WindowIdCell>(0), 0,
                                                    handle().runtime().context()));
   Invoke invoke{InvokeMessage{webview, "ping", boost::json::value(), {}},
