@@ -1,0 +1,544 @@
+// The page bridge in a product-like shell: one application, built and run as
+// the product runs it, whose configured window "main" loads pages of a test
+// scheme the application registers (local pages) and then a page served from
+// 127.0.0.1 (a remote one). A test plugin, written as a command table, is
+// allowed to local pages in "main" only.
+//
+// The local page calls the plugin over the "ipc" scheme; a second local page
+// forbids connections in its content security policy, so that its first call
+// fails over the scheme and every call goes over posted messages from then
+// on. Both run the same table of calls. The remote page is refused every
+// command, over the scheme and (its connections blocked) over messages.
+// Calls with a wrong key, posted and fetched, get no answer.
+//
+// The whole sequence runs once per process; the cases read its outcome.
+
+#include "page_server.hpp"
+#include "shell_fixture.hpp"
+#include "tovenmark/context.hpp"
+#include "veyra/app/app_manager.hpp"
+#include "veyra/app/bridge/command_item.hpp"
+#include "veyra/app/bridge/command_table.hpp"
+#include "veyra/facility/gtk/gtk_facility.hpp"
+#include "veyra/startup/builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veyra::e2e {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The test plugin.
+
+struct EchoArgs {
+  boost::json::value value;
+};
+constexpr std::array kEchoArgs{config::argument<&EchoArgs::value>("value")};
+
+struct SizeArgs {
+  std::uint32_t size = 0;
+};
+constexpr std::array kSizeArgs{config::argument<&SizeArgs::size>("size")};
+
+struct MarkArgs {
+  std::string value;
+};
+constexpr std::array kMarkArgs{config::argument<&MarkArgs::value>("value")};
+
+struct StreamArgs {
+  std::vector<std::uint32_t> json_sizes;
+  std::vector<std::uint32_t> raw_sizes;
+};
+constexpr std::array kStreamArgs{config::argument<&StreamArgs::json_sizes>("jsonSizes"),
+                                 config::argument<&StreamArgs::raw_sizes>("rawSizes")};
+
+constexpr const char* kFailureText = "the test plugin failed: \xc3\xbc \"q\" 's' \\";
+
+// A JSON string whose text is exactly `size` bytes (size >= 2).
+boost::json::value json_of_size(std::uint32_t size) { return boost::json::value(std::string(size - 2, 'x')); }
+
+// What "mark" was called with, in order (loop thread only).
+std::vector<std::string>& marks() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+const CommandTable& test_commands() {
+  static const CommandTable table{
+      // The transport that carried the call: only the scheme sends the callback as a header.
+      command("via",
+              [](Invoke& invoke) -> CommandResult {
+                return boost::json::value(invoke.message.headers.find("Veyra-Callback") != nullptr ? "scheme"
+                                                                                                   : "message");
+              }),
+      command<kEchoArgs>("echo", [](Invoke&, EchoArgs args) -> CommandResult { return std::move(args.value); }),
+      // Bytes back to front; the message transport carries bytes as a list of numbers.
+      command("bytes",
+              [](Invoke& invoke) -> CommandResult {
+                Bytes bytes;
+                if (const auto* raw = std::get_if<Bytes>(&invoke.message.payload)) {
+                  bytes = *raw;
+                } else if (const auto* list = std::get<boost::json::value>(invoke.message.payload).if_array()) {
+                  for (const auto& item : *list) {
+                    const auto* n = item.if_int64();
+                    if (n == nullptr || *n < 0 || *n > 255) return std::unexpected(Error::other("not a byte"));
+                    bytes.push_back(static_cast<std::uint8_t>(*n));
+                  }
+                } else {
+                  return std::unexpected(Error::other("no bytes"));
+                }
+                return Bytes(bytes.rbegin(), bytes.rend());
+              }),
+      // An object whose JSON text is exactly `size` bytes (size >= 11).
+      command<kSizeArgs>("big",
+                         [](Invoke&, SizeArgs args) -> CommandResult {
+                           return boost::json::value{{"text", std::string(args.size - 11, 'x')}};
+                         }),
+      command("fail", [](Invoke&) -> CommandResult { return std::unexpected(Error::other(kFailureText)); }),
+      command<kMarkArgs>("mark",
+                         [](Invoke&, MarkArgs args) -> CommandResult {
+                           marks().push_back(std::move(args.value));
+                           return boost::json::value(nullptr);
+                         }),
+      async_command<kStreamArgs>(
+          "stream",
+          [](Invoke& invoke, StreamArgs args) -> CommandResult {
+            auto channel = CommandItem{"stream", "onMessage", invoke.message, invoke.acl}.channel();
+            if (!channel) return std::unexpected(Error::other(channel.error()));
+            for (auto size : args.json_sizes) channel->send(JsonText(json_of_size(size)));
+            for (auto size : args.raw_sizes) channel->send(InvokeResponseBody(Bytes(size, 7)));
+            return boost::json::value(nullptr);
+          }),
+  };
+  return table;
+}
+
+const std::vector<std::string> kTestCommands = {"via", "echo", "bytes", "big", "fail", "mark", "stream"};
+
+// The test plugin, to local pages in windows "main".
+RuntimeAuthority test_authority() {
+  acl::ResolvedTables tables;
+  for (const auto& name : kTestCommands) {
+    tables.allowed["plugin:test|" + name].push_back(
+        acl::ResolvedCommand{acl::ExecutionContext::local(), {"main"}, {}, {}});
+  }
+  return RuntimeAuthority({}, std::move(tables));
+}
+
+// ---------------------------------------------------------------------------
+// The pages. Each ends by setting `window.report` to the JSON of its results.
+
+constexpr const char* kLocalCalls = R"(
+(async () => {
+  // Calls to the scheme that the page's content security policy blocked.
+  let blocked = 0;
+  document.addEventListener('securitypolicyviolation', (e) => { if (e.blockedURI.startsWith('ipc:')) blocked += 1; });
+  const internals = window.__VEYRA_INTERNALS__;
+  const call = (cmd, payload) => internals.invoke('plugin:test|' + cmd, payload);
+  const results = {};
+  const run = async (name, body) => {
+    try {
+      results[name] = await body();
+    } catch (e) {
+      results[name] = 'rejected: ' + (typeof e === 'string' ? e : String(e));
+    }
+  };
+  const bytes = (value) => Array.from(new Uint8Array(value));
+  const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+  const pattern = (n) => Array.from({ length: n }, (_, i) => (i * 7 + 3) % 256);
+
+  await run('via', () => call('via'));
+  await run('json', async () => {
+    const sent = { list: [1, 'two', null, true, 2.5, { deep: [[]] }], text: 'ü "q" \'s\' \\ <\/script> \u2028' };
+    const back = await call('echo', { value: sent });
+    return JSON.stringify(back) === JSON.stringify(sent) ? 'same' : JSON.stringify(back);
+  });
+  await run('bytes', async () => bytes(await call('bytes', new Uint8Array([1, 2, 3, 250]))).join(','));
+  await run('byte list', async () => bytes(await call('bytes', [9, 8, 0, 255])).join(','));
+  await run('bytes 20 KB', async () => {
+    const sent = pattern(20480);
+    const back = bytes(await call('bytes', new Uint8Array(sent)));
+    return back.length + (same(back, sent.slice().reverse()) ? ' reversed' : ' differ');
+  });
+  await run('json 20 KB', async () => {
+    const back = await call('big', { size: 20480 });
+    return JSON.stringify(back).length + (/^x+$/.test(back.text) ? ' x' : ' other');
+  });
+  await run('error', () => call('fail'));
+  await run('channel', () => new Promise((resolve) => {
+    const got = [];
+    let end = null;
+    let answer;
+    const describe = (m) => {
+      if (typeof m === 'string') return 'json ' + (m.length + 2) + (/^x*$/.test(m) ? '' : ' other');
+      const b = bytes(m);
+      return 'raw ' + b.length + (b.every((x) => x === 7) ? '' : ' other');
+    };
+    const settle = () => {
+      if (end === null || answer === undefined) return;
+      for (let i = 0; i < end; ++i) if (got[i] === undefined) return;
+      resolve(got.join(',') + ' | end ' + end + ' | ' + answer);
+    };
+    const id = internals.transformCallback((m) => {
+      if (m.end) end = m.index; else got[m.index] = describe(m.message);
+      settle();
+    });
+    call('stream', { onMessage: '__CHANNEL__:' + id, jsonSizes: [8191, 8192], rawSizes: [1023, 1024] })
+      .then((v) => JSON.stringify(v), (e) => 'rejected: ' + e)
+      .then((v) => { answer = v; settle(); });
+  }));
+  await run('mark', () => call('mark', { value: location.pathname }));
+
+  if (location.pathname === '/scheme.html') {
+    await run('wrong key', () => new Promise((resolve) => {
+      const seen = { callbacks: [], responses: [], echo: null };
+      const answered = internals.transformCallback(() => seen.callbacks.push('answered'), true);
+      const rejected = internals.transformCallback(() => seen.callbacks.push('rejected'), true);
+      window.ipc.postMessage(JSON.stringify({
+        cmd: 'plugin:test|mark', callback: answered, error: rejected,
+        payload: { value: 'posted with a wrong key' }, __VEYRA_INVOKE_KEY__: 'not-the-key-at-all-1',
+      }));
+      fetch('ipc://localhost/plugin%3Atest%7Cmark', {
+        method: 'POST',
+        headers: {
+          'Content-Type': 'application/json', 'Veyra-Callback': String(answered),
+          'Veyra-Error': String(rejected), 'Veyra-Invoke-Key': 'not-the-key-at-all-2',
+        },
+        body: JSON.stringify({ value: 'fetched with a wrong key' }),
+      }).then((r) => seen.responses.push(r.status), () => {});
+      // The rest of the page goes on meanwhile; then a while of silence.
+      call('echo', { value: 'still working' })
+        .then((v) => { seen.echo = v; }, (e) => { seen.echo = 'rejected: ' + e; })
+        .then(() => setTimeout(() => resolve(JSON.stringify(seen)), 2000));
+    }));
+  }
+  results.blocked = blocked;
+  window.report = JSON.stringify(results);
+})();
+)";
+
+constexpr const char* kRemoteCalls = R"(
+(async () => {
+  // Calls to the scheme that the page's content security policy blocked.
+  let blocked = 0;
+  document.addEventListener('securitypolicyviolation', (e) => { if (e.blockedURI.startsWith('ipc:')) blocked += 1; });
+  const internals = window.__VEYRA_INTERNALS__;
+  const results = {};
+  const calls = [
+    ['plugin:test|via', {}], ['plugin:test|echo', { value: 1 }], ['plugin:test|bytes', new Uint8Array([1, 2])],
+    ['plugin:test|big', { size: 20480 }], ['plugin:test|fail', {}], ['plugin:test|mark', { value: 'remote' }],
+    ['plugin:test|stream', { onMessage: '__CHANNEL__:1', jsonSizes: [], rawSizes: [] }],
+    ['plugin:test|missing', {}], ['plugin:app|version', {}], ['plugin:event|listen', {}], ['hello', {}],
+  ];
+  for (const [cmd, payload] of calls) {
+    try {
+      results[cmd] = 'answered: ' + JSON.stringify(await internals.invoke(cmd, payload));
+    } catch (e) {
+      results[cmd] = 'rejected: ' + (typeof e === 'string' ? e : String(e));
+    }
+  }
+  results.blocked = blocked;
+  window.report = JSON.stringify(results);
+})();
+)";
+
+std::string local_page(bool scheme_blocked) {
+  std::string page = "<!doctype html><html><head><meta charset=\"utf-8\">";
+  // Connections blocked: the first call over the scheme fails.
+  if (scheme_blocked) page += "<meta http-equiv=\"Content-Security-Policy\" content=\"connect-src 'none'\">";
+  page += "<title>bridge</title></head><body><script>";
+  page += kLocalCalls;
+  page += "</script></body></html>";
+  return page;
+}
+
+const std::string kSchemePage = "testapp://localhost/scheme.html";
+const std::string kMessagePage = "testapp://localhost/message.html";
+
+UriSchemeProtocolHandler test_scheme() {
+  return std::make_shared<UriSchemeProtocol>(
+      [](const UriSchemeContext&, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
+        facility::HttpResponse response;
+        std::string body;
+        if (request.uri == kSchemePage) {
+          body = local_page(false);
+        } else if (request.uri == kMessagePage) {
+          body = local_page(true);
+        } else {
+          response.status = 404;
+        }
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        response.body.assign(body.begin(), body.end());
+        std::move(responder).respond(std::move(response));
+      });
+}
+
+// ---------------------------------------------------------------------------
+// The run.
+
+template <typename T>
+T* find_widget(GtkWidget* widget, GType type) {
+  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return reinterpret_cast<T*>(widget);
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  T* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
+    found = find_widget<T>(GTK_WIDGET(c->data), type);
+  }
+  g_list_free(children);
+  return found;
+}
+
+// A sequence of steps, each waiting on the GTK loop for its condition.
+class Steps {
+ public:
+  struct Step {
+    std::string name;
+    std::function<bool()> ready;  // polled until true
+    std::function<void()> act;    // then run once
+  };
+  Steps(std::vector<Step> steps, std::function<void()> give_up)
+      : steps_(std::move(steps)), give_up_(std::move(give_up)) {}
+
+  void start() {
+    g_timeout_add(
+        20, +[](gpointer self) -> gboolean { return static_cast<Steps*>(self)->tick(); }, this);
+  }
+  const std::string& stuck_at() const { return stuck_; }
+
+ private:
+  gboolean tick() {
+    if (next_ == steps_.size()) return G_SOURCE_REMOVE;
+    auto& step = steps_[next_];
+    if (!step.ready()) {
+      if (++polls_ > 2000) {  // generous: the machine may be busy
+        stuck_ = step.name;
+        give_up_();
+        return G_SOURCE_REMOVE;
+      }
+      return G_SOURCE_CONTINUE;
+    }
+    polls_ = 0;
+    ++next_;
+    step.act();
+    return G_SOURCE_CONTINUE;
+  }
+
+  std::vector<Step> steps_;
+  std::function<void()> give_up_;
+  std::size_t next_ = 0;
+  int polls_ = 0;
+  std::string stuck_;
+};
+
+struct Outcome {
+  std::string failure;  // set when the run could not be made
+  std::string stuck_at;
+  boost::json::object scheme;
+  boost::json::object message;
+  boost::json::object remote;
+  boost::json::object remote_messages;
+  std::vector<std::string> marks;
+  int status = -1;
+};
+
+boost::json::object parse_report(const std::string& text) {
+  boost::system::error_code ec;
+  auto value = boost::json::parse(text, ec);
+  if (ec || !value.is_object()) return boost::json::object{{"unreadable report", text}};
+  return std::move(value.as_object());
+}
+
+Outcome run_bridge_pages() {
+  Outcome outcome;
+  char pattern[] = "/tmp/veyra-e2e-bridge-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    outcome.failure = "no temporary directory";
+    return outcome;
+  }
+  const std::filesystem::path home = pattern;
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+
+  const std::string remote_page =
+      std::string("<!doctype html><html><head><meta charset=\"utf-8\"></head><body><script>") + kRemoteCalls +
+      "</script></body></html>";
+  // The second remote page blocks connections: its calls go over posted messages.
+  PageServer server({{"/remote.html", Page{"text/html; charset=utf-8", remote_page}},
+                     {"/remote-messages.html", Page{"text/html; charset=utf-8", remote_page,
+                                                    "Content-Security-Policy: connect-src 'none'\r\n"}}});
+  const std::string remote_url = server.url("/remote.html");
+  const std::string remote_messages_url = server.url("/remote-messages.html");
+
+  auto facility = facility::gtk::GtkFacility::create("veyra-e2e-bridge");
+  if (!facility) {
+    outcome.failure = facility.error();
+    return outcome;
+  }
+  auto context = tovenmark::make_context(tovenmark::assets());
+  context.config.app.windows.resize(1);
+  context.config.app.windows[0].label = "main";
+  context.config.app.windows[0].url = config::WebviewUrl::from_text(kSchemePage);
+  context.runtime_authority = test_authority();
+  Builder builder("linux");
+  builder.plugin(PluginBuilder("test").invoke_handler(test_commands().handler()).build());
+  builder.register_uri_scheme_protocol("testapp", test_scheme());
+  auto built = std::move(builder).build(std::move(context), **facility);
+  if (!built) {
+    outcome.failure = built.error().text();
+    return outcome;
+  }
+  App app = std::move(*built);
+  const AppHandle handle = app.handle();
+
+  WebKitWebView* view = nullptr;
+  auto find_view = [&] {
+    auto main = handle.manager().get_window("main");
+    if (!main) return false;
+    auto native = main->dispatcher().window_handle();
+    if (!native) return false;
+    view = find_widget<WebKitWebView>(GTK_WIDGET(reinterpret_cast<GtkWindow*>(*native)), WEBKIT_TYPE_WEB_VIEW);
+    return view != nullptr;
+  };
+  // Asks the page at `url`, again and again, for its report.
+  auto report_of = [&](const std::string& url, boost::json::object& into) {
+    auto asking = std::make_shared<bool>(false);
+    auto done = std::make_shared<bool>(false);
+    const std::string script = "location.href === " + boost::json::serialize(boost::json::string_view(url)) +
+                               " && typeof window.report === 'string' ? window.report : ''";
+    return [&, script, asking, done]() -> bool {
+      if (*done) return true;
+      if (!*asking) {
+        *asking = true;
+        ask_page(view, script.c_str(), [&into, asking, done](std::string text) {
+          *asking = false;
+          if (text.empty() || text == "(failed)") return;
+          into = parse_report(text);
+          *done = true;
+        });
+      }
+      return false;
+    };
+  };
+  auto go_to = [&](const std::string& url) { webkit_web_view_load_uri(view, url.c_str()); };
+  auto close_main = [&] {
+    if (auto main = handle.manager().get_window("main")) {
+      (void)main->dispatcher().destroy();
+    } else {
+      gtk_main_quit();
+    }
+  };
+
+  Steps steps(
+      {
+          {"the window \"main\" is there", find_view, [] {}},
+          {"the page calling over the scheme reports", report_of(kSchemePage, outcome.scheme),
+           [&] { go_to(kMessagePage); }},
+          {"the page calling over messages reports", report_of(kMessagePage, outcome.message),
+           [&] { go_to(remote_url); }},
+          {"the remote page reports", report_of(remote_url, outcome.remote), [&] { go_to(remote_messages_url); }},
+          {"the remote page calling over messages reports", report_of(remote_messages_url, outcome.remote_messages),
+           close_main},
+      },
+      close_main);
+  steps.start();
+  outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
+  outcome.stuck_at = steps.stuck_at();
+  outcome.marks = marks();
+
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+  return outcome;
+}
+
+class BridgePages : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!outcome_) outcome_ = new Outcome(run_bridge_pages());
+  }
+  void SetUp() override {
+    ASSERT_EQ(outcome().failure, "");
+    EXPECT_EQ(outcome().stuck_at, "");
+  }
+  static const Outcome& outcome() { return *outcome_; }
+
+  static std::string member(const boost::json::object& report, std::string_view name) {
+    const auto* value = report.if_contains(name);
+    if (value == nullptr) return "<absent>";
+    return value->is_string() ? std::string(value->get_string()) : boost::json::serialize(*value);
+  }
+
+ private:
+  static inline Outcome* outcome_ = nullptr;
+};
+
+// The calls each local page makes, and what they must give.
+const std::vector<std::pair<std::string, std::string>> kLocalExpectations = {
+    {"json", "same"},
+    {"bytes", "250,3,2,1"},
+    {"byte list", "255,0,8,9"},
+    {"bytes 20 KB", "20480 reversed"},
+    {"json 20 KB", "20480 x"},
+    {"error", std::string("rejected: ") + kFailureText},
+    {"channel", "json 8191,json 8192,raw 1023,raw 1024 | end 4 | null"},
+    {"mark", "null"},
+};
+
+TEST_F(BridgePages, ALocalPageCallsTheTestPluginOverTheScheme) {
+  const auto& report = outcome().scheme;
+  EXPECT_EQ(member(report, "via"), "scheme");
+  EXPECT_EQ(member(report, "blocked"), "0");
+  for (const auto& [name, expected] : kLocalExpectations) EXPECT_EQ(member(report, name), expected) << name;
+}
+
+TEST_F(BridgePages, ALocalPageWhoseSchemeCallFailedCallsOverPostedMessages) {
+  const auto& report = outcome().message;
+  EXPECT_EQ(member(report, "via"), "message");
+  // One call tried the scheme; the others went straight to messages.
+  EXPECT_EQ(member(report, "blocked"), "1");
+  for (const auto& [name, expected] : kLocalExpectations) EXPECT_EQ(member(report, name), expected) << name;
+}
+
+TEST_F(BridgePages, ARemotePageIsRefusedEveryCommandOverBothTransports) {
+  const std::vector<std::string> commands = {"plugin:test|via",
+                                             "plugin:test|echo",
+                                             "plugin:test|bytes",
+                                             "plugin:test|big",
+                                             "plugin:test|fail",
+                                             "plugin:test|mark",
+                                             "plugin:test|stream",
+                                             "plugin:test|missing",
+                                             "plugin:app|version",
+                                             "plugin:event|listen",
+                                             "hello"};
+  for (const auto* report : {&outcome().remote, &outcome().remote_messages}) {
+    EXPECT_EQ(report->size(), commands.size() + 1) << boost::json::serialize(*report);
+    for (const auto& command : commands) {
+      EXPECT_EQ(member(*report, command), "rejected: Command " + command + " not allowed by ACL");
+    }
+  }
+  EXPECT_EQ(member(outcome().remote, "blocked"), "0");
+  EXPECT_EQ(member(outcome().remote_messages, "blocked"), "1");
+}
+
+TEST_F(BridgePages, ACallWithAWrongKeyGetsNoAnswerAndNeverRuns) {
+  EXPECT_EQ(member(outcome().scheme, "wrong key"), R"({"callbacks":[],"responses":[],"echo":"still working"})");
+  // Only the keyed calls of the two local pages ran; none of the remote page's.
+  EXPECT_EQ(outcome().marks, (std::vector<std::string>{"/scheme.html", "/message.html"}));
+}
+
+TEST_F(BridgePages, TheApplicationEndsWithItsWindow) { EXPECT_EQ(outcome().status, 0); }
+
+}  // namespace
+}  // namespace veyra::e2e
