@@ -13,6 +13,7 @@
 //
 // The whole sequence runs once per process; the cases read its outcome.
 
+#include "loop_steps.hpp"
 #include "page_server.hpp"
 #include "shell_fixture.hpp"
 #include "tovenmark/context.hpp"
@@ -300,48 +301,6 @@ T* find_widget(GtkWidget* widget, GType type) {
   return found;
 }
 
-// A sequence of steps, each waiting on the GTK loop for its condition.
-class Steps {
- public:
-  struct Step {
-    std::string name;
-    std::function<bool()> ready;  // polled until true
-    std::function<void()> act;    // then run once
-  };
-  Steps(std::vector<Step> steps, std::function<void()> give_up)
-      : steps_(std::move(steps)), give_up_(std::move(give_up)) {}
-
-  void start() {
-    g_timeout_add(
-        20, +[](gpointer self) -> gboolean { return static_cast<Steps*>(self)->tick(); }, this);
-  }
-  const std::string& stuck_at() const { return stuck_; }
-
- private:
-  gboolean tick() {
-    if (next_ == steps_.size()) return G_SOURCE_REMOVE;
-    auto& step = steps_[next_];
-    if (!step.ready()) {
-      if (++polls_ > 2000) {  // generous: the machine may be busy
-        stuck_ = step.name;
-        give_up_();
-        return G_SOURCE_REMOVE;
-      }
-      return G_SOURCE_CONTINUE;
-    }
-    polls_ = 0;
-    ++next_;
-    step.act();
-    return G_SOURCE_CONTINUE;
-  }
-
-  std::vector<Step> steps_;
-  std::function<void()> give_up_;
-  std::size_t next_ = 0;
-  int polls_ = 0;
-  std::string stuck_;
-};
-
 struct Outcome {
   std::string failure;  // set when the run could not be made
   std::string stuck_at;
@@ -440,7 +399,7 @@ Outcome run_bridge_pages() {
     }
   };
 
-  Steps steps(
+  LoopSteps steps(
       {
           {"the window \"main\" is there", find_view, [] {}},
           {"the page calling over the scheme reports", report_of(kSchemePage, outcome.scheme),
@@ -451,7 +410,7 @@ Outcome run_bridge_pages() {
           {"the remote page calling over messages reports", report_of(remote_messages_url, outcome.remote_messages),
            close_main},
       },
-      close_main);
+      close_main, 2000);  // generous: the machine may be busy
   steps.start();
   outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
   outcome.stuck_at = steps.stuck_at();

@@ -4,6 +4,7 @@
 // first and reach the menu only when the page leaves them; Close Window
 // closes the window through the close handshake, and the application ends.
 
+#include "loop_steps.hpp"
 #include "page_server.hpp"
 #include "shell_fixture.hpp"
 #include "tovenmark/context.hpp"
@@ -96,46 +97,6 @@ GtkMenu* mapped_popup() {
   return found;
 }
 
-// A sequence of steps, each waiting for its condition on the GTK loop.
-class Script {
- public:
-  struct Step {
-    std::string name;
-    std::function<bool()> ready;  // polled until true
-    std::function<void()> act;    // then run once
-  };
-  explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {}
-
-  void start() {
-    g_timeout_add(20, +[](gpointer self) -> gboolean { return static_cast<Script*>(self)->tick(); }, this);
-  }
-  const std::string& stuck_at() const { return stuck_; }
-  bool finished() const { return next_ == steps_.size(); }
-
- private:
-  gboolean tick() {
-    if (next_ == steps_.size()) return G_SOURCE_REMOVE;
-    auto& step = steps_[next_];
-    if (!step.ready()) {
-      if (++polls_ > 1000) {  // 20 s
-        stuck_ = step.name;
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-      }
-      return G_SOURCE_CONTINUE;
-    }
-    polls_ = 0;
-    ++next_;
-    step.act();
-    return G_SOURCE_CONTINUE;
-  }
-
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  int polls_ = 0;
-  std::string stuck_;
-};
-
 TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
   char pattern[] = "/tmp/veyra-e2e-menus-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -172,9 +133,8 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
 
   std::vector<std::string> log;
   menus.on_menu_event([&](const AppHandle&, const menu::MenuEvent& e) { log.push_back("global " + e.id); });
-  menus.on_window_menu_event("main", [&](const Window& w, const menu::MenuEvent& e) {
-    log.push_back("window " + w.label() + " " + e.id);
-  });
+  menus.on_window_menu_event(
+      "main", [&](const Window& w, const menu::MenuEvent& e) { log.push_back("window " + w.label() + " " + e.id); });
   auto count = [&](const std::string& id) {
     return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.ends_with(" " + id); });
   };
@@ -219,78 +179,85 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
     };
   };
 
-  Script script({
-      {"the window is shown with its page loaded",
-       [&] {
-         auto main = handle.manager().get_window("main");
-         if (!main) return false;
-         auto native = main->dispatcher().window_handle();
-         if (!native) return false;
-         window = reinterpret_cast<GtkWindow*>(*native);
-         view = find_widget<WebKitWebView>(GTK_WIDGET(window), WEBKIT_TYPE_WEB_VIEW);
-         return view != nullptr && gtk_widget_get_mapped(GTK_WIDGET(view)) != FALSE &&
-                webkit_web_view_get_estimated_load_progress(view) >= 1.0 && gtk_window_is_active(window) != FALSE;
-       },
-       [&] {
-         bar = find_widget<GtkMenuShell>(GTK_WIDGET(window), GTK_TYPE_MENU_BAR);
-         if (bar != nullptr) {
-           titles = bar_titles(bar);
-           app_items = first_submenu_items(bar);
-           bar_height = gtk_widget_get_allocated_height(GTK_WIDGET(bar));
-         }
-         view_width = gtk_widget_get_allocated_width(GTK_WIDGET(view));
-         view_height = gtk_widget_get_allocated_height(GTK_WIDGET(view));
-         gtk_window_get_size(window, nullptr, &window_height);
-         gtk_widget_grab_focus(GTK_WIDGET(view));
-         keyboard.chord({"Control_L", "Shift_L", "k"});
-       }},
-      {"the unhandled key reaches the menu", [&] { return count(k_item->id()) == 3; },
-       [&] { ask("keysSeen"); }},
-      {"the page saw the key first", [&] { return answered; },
-       [&] {
-         EXPECT_EQ(page_answer, "1");
-         ask("blockK = true; 0");
-       }},
-      {"the page keeps the next one", [&] { return answered; },
-       [&] {
-         keyboard.chord({"Control_L", "Shift_L", "k"});
-         keyboard.chord({"Control_L", "Shift_L", "l"});
-       }},
-      {"a later key arrives", [&] { return count(l_item->id()) == 3; },
-       [&] {
-         EXPECT_EQ(count(k_item->id()), 3) << "the handled key reached the menu";
-         ask("keysSeen");
-       }},
-      {"the page saw both", [&] { return answered; },
-       [&] {
-         EXPECT_EQ(page_answer, "2");
-         ask("const f = document.getElementById('field'); f.focus(); f.select(); 0");
-       }},
-      // Copy and paste in a text field: the page's own editing keys.
-      {"the field is focused", [&] { return answered; },
-       [&] { keyboard.chord({"Control_L", "c"}); }},
-      {"the text is copied", page_says("copies", "1"),
-       [&] { ask("document.getElementById('field').value = ''; 0"); }},
-      {"the field is emptied", [&] { return answered; },
-       [&] { keyboard.chord({"Control_L", "v"}); }},
-      {"the text is pasted back", page_says("document.getElementById('field').value", "copied text"),
-       [&] {
-         // A pop-up at (100, 100) of the content; its first item is clicked.
-         auto main = handle.manager().get_window("main");
-         auto origin = main->dispatcher().inner_position();
-         ASSERT_TRUE(origin);
-         content_origin = *origin;
-         ASSERT_TRUE(menus.popup(*main, *popup_menu, runtime::Position{LogicalPosition<double>{100, 100}}));
-       }},
-      {"the pop-up is shown", [&] { return mapped_popup() != nullptr; },
-       [&] {
-         pointer.move_to(content_origin.x + 120, content_origin.y + 110);
-         pointer.press();
-         pointer.release();
-       }},
-      {"the pop-up's item reports", [&] { return count(popup_item->id()) == 3; },
-       [&] { keyboard.chord({"Control_L", "w"}); }},
-  });
+  LoopSteps script(
+      {
+          {"the window is shown with its page loaded",
+           [&] {
+             auto main = handle.manager().get_window("main");
+             if (!main) return false;
+             auto native = main->dispatcher().window_handle();
+             if (!native) return false;
+             window = reinterpret_cast<GtkWindow*>(*native);
+             view = find_widget<WebKitWebView>(GTK_WIDGET(window), WEBKIT_TYPE_WEB_VIEW);
+             return view != nullptr && gtk_widget_get_mapped(GTK_WIDGET(view)) != FALSE &&
+                    webkit_web_view_get_estimated_load_progress(view) >= 1.0 && gtk_window_is_active(window) != FALSE;
+           },
+           [&] {
+             bar = find_widget<GtkMenuShell>(GTK_WIDGET(window), GTK_TYPE_MENU_BAR);
+             if (bar != nullptr) {
+               titles = bar_titles(bar);
+               app_items = first_submenu_items(bar);
+               bar_height = gtk_widget_get_allocated_height(GTK_WIDGET(bar));
+             }
+             view_width = gtk_widget_get_allocated_width(GTK_WIDGET(view));
+             view_height = gtk_widget_get_allocated_height(GTK_WIDGET(view));
+             gtk_window_get_size(window, nullptr, &window_height);
+             gtk_widget_grab_focus(GTK_WIDGET(view));
+             keyboard.chord({"Control_L", "Shift_L", "k"});
+           }},
+          {"the unhandled key reaches the menu", [&] { return count(k_item->id()) == 3; }, [&] { ask("keysSeen"); }},
+          {"the page saw the key first", [&] { return answered; },
+           [&] {
+             EXPECT_EQ(page_answer, "1");
+             ask("blockK = true; 0");
+           }},
+          {"the page keeps the next one", [&] { return answered; },
+           [&] {
+             keyboard.chord({"Control_L", "Shift_L", "k"});
+             keyboard.chord({"Control_L", "Shift_L", "l"});
+           }},
+          {"a later key arrives", [&] { return count(l_item->id()) == 3; },
+           [&] {
+             EXPECT_EQ(count(k_item->id()), 3) << "the handled key reached the menu";
+             ask("keysSeen");
+           }},
+          {"the page saw both", [&] { return answered; },
+           [&] {
+             EXPECT_EQ(page_answer, "2");
+             ask("const f = document.getElementById('field'); f.focus(); f.select(); 0");
+           }},
+          // Copy and paste in a text field: the page's own editing keys.
+          {"the field is focused", [&] { return answered; },
+           [&] {
+             keyboard.chord({"Control_L", "c"});
+           }},
+          {"the text is copied", page_says("copies", "1"),
+           [&] { ask("document.getElementById('field').value = ''; 0"); }},
+          {"the field is emptied", [&] { return answered; },
+           [&] {
+             keyboard.chord({"Control_L", "v"});
+           }},
+          {"the text is pasted back", page_says("document.getElementById('field').value", "copied text"),
+           [&] {
+             // A pop-up at (100, 100) of the content; its first item is clicked.
+             auto main = handle.manager().get_window("main");
+             auto origin = main->dispatcher().inner_position();
+             ASSERT_TRUE(origin);
+             content_origin = *origin;
+             ASSERT_TRUE(menus.popup(*main, *popup_menu, runtime::Position{LogicalPosition<double>{100, 100}}));
+           }},
+          {"the pop-up is shown", [&] { return mapped_popup() != nullptr; },
+           [&] {
+             pointer.move_to(content_origin.x + 120, content_origin.y + 110);
+             pointer.press();
+             pointer.release();
+           }},
+          {"the pop-up's item reports", [&] { return count(popup_item->id()) == 3; },
+           [&] {
+             keyboard.chord({"Control_L", "w"});
+           }},
+      },
+      [] { gtk_main_quit(); }, 1000);  // 20 s
   script.start();
 
   std::vector<std::string> seen;

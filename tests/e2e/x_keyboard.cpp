@@ -1,30 +1,14 @@
 #include "x_keyboard.hpp"
-
-#include <cstdlib>
 #include <vector>
 
 // Last: X11 defines macros that clash with other headers.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "x_test_connection.hpp"
 
 namespace veyra::e2e {
 
-struct XKeyboard::Connection {
-  Display* dpy = XOpenDisplay(nullptr);
-  ~Connection() {
-    if (dpy != nullptr) XCloseDisplay(dpy);
-  }
-};
+struct XKeyboard::Connection : XTestConnection {};
 
-XKeyboard::XKeyboard() : x_(std::make_unique<Connection>()) {
-  int event_base = 0;
-  int error_base = 0;
-  int major = 0;
-  int minor = 0;
-  if (x_->dpy == nullptr || XTestQueryExtension(x_->dpy, &event_base, &error_base, &major, &minor) == False) {
-    std::abort();
-  }
-}
+XKeyboard::XKeyboard() : x_(std::make_unique<Connection>()) {}
 
 XKeyboard::~XKeyboard() = default;
 

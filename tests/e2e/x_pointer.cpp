@@ -1,29 +1,13 @@
 #include "x_pointer.hpp"
 
-#include <cstdlib>
-
 // Last: X11 defines macros that clash with other headers.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "x_test_connection.hpp"
 
 namespace veyra::e2e {
 
-struct XPointer::Connection {
-  Display* dpy = XOpenDisplay(nullptr);
-  ~Connection() {
-    if (dpy != nullptr) XCloseDisplay(dpy);
-  }
-};
+struct XPointer::Connection : XTestConnection {};
 
-XPointer::XPointer() : x_(std::make_unique<Connection>()) {
-  int event_base = 0;
-  int error_base = 0;
-  int major = 0;
-  int minor = 0;
-  if (x_->dpy == nullptr || XTestQueryExtension(x_->dpy, &event_base, &error_base, &major, &minor) == False) {
-    std::abort();
-  }
-}
+XPointer::XPointer() : x_(std::make_unique<Connection>()) {}
 
 XPointer::~XPointer() = default;
 
