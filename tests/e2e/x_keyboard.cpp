@@ -1,4 +1,5 @@
 #include "x_keyboard.hpp"
+
 #include <vector>
 
 // Last: X11 defines macros that clash with other headers.
