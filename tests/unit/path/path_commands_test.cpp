@@ -138,7 +138,7 @@ TEST_F(PathCommandsTest, RemotePagesAndOtherWindowsAreRefusedEveryCommand) {
                 R"(window.__VEYRA_INTERNALS__.runCallback(11, "a/b"))"}));
 }
 
-TEST_F(PathCommandsTest, AnUnreadableWorkingDirectoryIsResolvesOwnError) {
+TEST_F(PathCommandsTest, AWorkingDirectoryThatIsGoneFailsOnlyResolve) {
   const auto page = open("main");
   const auto gone = std::filesystem::temp_directory_path() / fmt::format("veyra-path-cwd-{}", ::getpid());
   std::filesystem::create_directory(gone);
