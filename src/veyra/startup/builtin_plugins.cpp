@@ -4,6 +4,7 @@
 #include "veyra/app/bridge/channel_plugin.hpp"
 #include "veyra/app/event_plugin.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
+#include "veyra/path/path_commands.hpp"
 
 namespace veyra {
 namespace {
@@ -18,7 +19,9 @@ std::vector<std::unique_ptr<Plugin>> builtin_command_plugins() {
   std::vector<std::unique_ptr<Plugin>> plugins;
   for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
     const std::string_view set = name;
-    if (set == "event") {
+    if (set == "path") {
+      plugins.push_back(path::path_plugin());
+    } else if (set == "event") {
       plugins.push_back(event_plugin());
     } else if (set == "app") {
       plugins.push_back(app_plugin());
