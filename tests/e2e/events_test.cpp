@@ -284,6 +284,10 @@ Outcome run_event_pages() {
   };
   auto go_to = [&](const std::string& url) { webkit_web_view_load_uri(view, url.c_str()); };
   auto main_window = [&] { return handle.manager().get_window("main"); };
+  // Asks the window "main" for something, when it is there (a miss shows in the next step).
+  auto ask_main = [&](auto request) {
+    if (auto main = main_window()) (void)request(main->dispatcher());
+  };
 
   // Emits every host emit; the page has run them all once it heard the last.
   auto emit_all = [&] {
@@ -321,8 +325,8 @@ Outcome run_event_pages() {
           seen.page_height = static_cast<int>(object->at("height").to_number<double>());
           seen.menu_bar_height = menu_bar_height();
           seen.x = probe.geometry(xwindow);
-          outcome.last_resize_answer = fmt::format("{} bar {} x {}x{}", text, seen.menu_bar_height, seen.x.width,
-                                                   seen.x.height);
+          outcome.last_resize_answer =
+              fmt::format("{} bar {} x {}x{}", text, seen.menu_bar_height, seen.x.width, seen.x.height);
           const boost::json::value expected{{"width", width}, {"height", height}};
           if (seen.payload != expected || seen.page_width != width || seen.page_height != height ||
               seen.x.width != width || seen.x.height != height + seen.menu_bar_height) {
@@ -343,8 +347,8 @@ Outcome run_event_pages() {
   };
 
   auto close_main = [&] {
-    if (auto main = main_window()) {
-      (void)main->dispatcher().destroy();
+    if (main_window()) {
+      ask_main([](const auto& d) { return d.destroy(); });
     } else {
       gtk_main_quit();
     }
@@ -365,16 +369,17 @@ Outcome run_event_pages() {
           {"the remote page reports", report_of(remote_url, outcome.remote), [&] { go_to(kListeningPage); }},
           {"the listening page reports", report_of(kListeningPage, outcome.listening), emit_all},
           {"the page heard the host's emits", heard_all,
-           [&] { (void)main_window()->dispatcher().set_size(LogicalSize<double>{1000, 700}); }},
+           [&] { ask_main([](const auto& d) {
+                   return d.set_size(LogicalSize<double>{1000, 700});
+                 }); }},
           {"the host's resize reached the page", resized_to(1000, 700),
            [&] { frame.request_size(xwindow, 900, 640 + menu_bar_height()); }},
           {"another client's resize reached the page", resized_to(900, 640), [&] { probe.send_delete(xwindow); }},
           {"the page heard the window manager's close request", close_requests(1),
-           [&] { (void)main_window()->dispatcher().close(); }},
+           [&] { ask_main([](const auto& d) { return d.close(); }); }},
           {"the page heard the host's close request", close_requests(2), [&] { go_to(kQuietPage); }},
-          {"the quiet page reports", report_of(kQuietPage, outcome.quiet), [&] {
-             outcome.records_after_quiet_page = handle.manager().listeners.page_record_count();
-           }},
+          {"the quiet page reports", report_of(kQuietPage, outcome.quiet),
+           [&] { outcome.records_after_quiet_page = handle.manager().listeners.page_record_count(); }},
           {"the close button was clicked", click_close_button, [] {}},
           {"the window closes", [] { return false; }, [] {}},
       },
@@ -404,8 +409,8 @@ TEST_F(EventPages, ARemotePageIsRefusedEveryEventCommand) {
   const auto* report = outcome().remote.if_object();
   ASSERT_NE(report, nullptr) << boost::json::serialize(outcome().remote);
   EXPECT_EQ(report->size(), 4U) << boost::json::serialize(*report);
-  for (const char* command : {"plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
-                              "plugin:event|emit_to"}) {
+  for (const char* command :
+       {"plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:event|emit_to"}) {
     const auto* text = report->if_contains(command);
     ASSERT_NE(text, nullptr) << command;
     EXPECT_EQ(*text, boost::json::value("rejected: Command " + std::string(command) + " not allowed by ACL"));
@@ -413,7 +418,8 @@ TEST_F(EventPages, ARemotePageIsRefusedEveryEventCommand) {
 }
 
 TEST_F(EventPages, ALocalPageHearsTheEmitsAimedAtItsListenersTargets) {
-  const auto* ids = outcome().listening.as_object().if_contains("ids");
+  const auto* report = outcome().listening.if_object();
+  const auto* ids = report != nullptr ? report->if_contains("ids") : nullptr;
   ASSERT_NE(ids, nullptr) << boost::json::serialize(outcome().listening);
   // Consecutive listens take consecutive ids.
   const auto& list = ids->as_array();
@@ -424,15 +430,21 @@ TEST_F(EventPages, ALocalPageHearsTheEmitsAimedAtItsListenersTargets) {
   // In order: the page's own emit and emit_to, then the host's, whose emits
   // to Window("main") and WebviewWindow("main") reach only their own kind.
   const boost::json::value expected = {
-      "any own {\"from\":\"page\"}", "main aimed \"from the page\"", "any greet 1", "main aimed 2", "main aimed 4",
-      "elsewhere aimed 5",           "any greet 6",                  "any greet \"last\"",
+      "any own {\"from\":\"page\"}",
+      "main aimed \"from the page\"",
+      "any greet 1",
+      "main aimed 2",
+      "main aimed 4",
+      "elsewhere aimed 5",
+      "any greet 6",
+      "any greet \"last\"",
   };
   EXPECT_EQ(outcome().heard, expected) << boost::json::serialize(outcome().heard);
 }
 
 TEST_F(EventPages, ResizesReachThePageWithTheWindowsPhysicalSize) {
-  ASSERT_EQ(outcome().resizes.size(), 2U) << "stopped at: " << outcome().stuck_at << "; last seen "
-                                           << outcome().last_resize_answer;
+  ASSERT_EQ(outcome().resizes.size(), 2U)
+      << "stopped at: " << outcome().stuck_at << "; last seen " << outcome().last_resize_answer;
   for (const auto& seen : outcome().resizes) {
     const boost::json::value expected{{"width", seen.requested_width}, {"height", seen.requested_height}};
     // The page heard the size its viewport has.

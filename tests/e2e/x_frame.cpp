@@ -34,8 +34,8 @@ std::optional<RootPoint> XFrame::close_button(XWindow w) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   long extents[4] = {};  // left, right, top, bottom
-  const bool read = XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                                       XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+  const bool read = XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                                       &type, &format, &count, &after, &data) == Success &&
                     data != nullptr && count == 4;
   if (read) {
     const auto* values = reinterpret_cast<const long*>(data);
