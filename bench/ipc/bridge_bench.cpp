@@ -1,0 +1,492 @@
+// The page bridge end to end in the real shell, beside a bare WebKitGTK floor,
+// in one process. The application is built and run as the product runs it,
+// with a test plugin ("bench", bridge_commands.hpp) and a test scheme serving
+// its pages: window "main" calls over the "ipc" scheme, window "posted"
+// forbids connections so that its calls go over posted messages. The floor
+// (bridge_floor.hpp) shows the same page in a web context of its own and
+// answers the same requests with no bridge. The page times the calls
+// (bridge_page.js); this program collects and prints the figures.
+//
+//   veyra-bench-bridge [--rounds N] [--timeout S]
+//     Each round runs every case once on our side and once on the floor,
+//     alternating which goes first, so that the machine's load falls on both
+//     alike. Prints one line per run, then per case the median and p99 over
+//     all samples and the ratios ours / floor.
+//   veyra-bench-bridge --load [--calls N] [--bursts N] [--timeout S]
+//     Window "main" only. Per burst the page is loaded afresh and sends N
+//     calls at once, of mixed kinds and sizes, the last quarter forced over
+//     posted messages. Prints how the calls settled, what the host ran, and
+//     the host's resident memory before, at the peak of and after each burst.
+//     Exits 1 when a call did not settle exactly once or was answered wrongly,
+//     or when the memory did not come back.
+
+#include "bridge_commands.hpp"
+#include "bridge_floor.hpp"
+#include "host_memory.hpp"
+#include "page_driver.hpp"
+#include "tovenmark/context.hpp"
+#include "veyra/app/app_manager.hpp"
+#include "veyra/bench/bridge_page.js.hpp"
+#include "veyra/facility/gtk/gtk_facility.hpp"
+#include "veyra/startup/builder.hpp"
+
+#include <boost/json/parse.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace veyra::bench {
+namespace {
+
+struct Options {
+  bool load = false;
+  int rounds = 5;
+  int calls = 10000;
+  int bursts = 3;
+  int timeout_seconds = 900;
+  std::vector<std::string> cases;  // empty: every case
+};
+
+std::optional<Options> parse_options(int argc, char** argv) {
+  Options o;
+  auto count = [](const char* text, int& out) {
+    const auto* end = text + std::strlen(text);
+    auto [p, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && p == end && out >= 1;
+  };
+  bool ok = true;
+  for (int i = 1; ok && i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (flag == "--load") {
+      o.load = true;
+      continue;
+    }
+    const char* value = i + 1 < argc ? argv[++i] : nullptr;
+    if (value == nullptr) ok = false;
+    else if (flag == "--rounds") ok = count(value, o.rounds);
+    else if (flag == "--calls") ok = count(value, o.calls);
+    else if (flag == "--bursts") ok = count(value, o.bursts);
+    else if (flag == "--timeout") ok = count(value, o.timeout_seconds);
+    else if (flag == "--case") o.cases.emplace_back(value);
+    else ok = false;
+  }
+  if (!ok) {
+    std::fprintf(stderr,
+                 "usage: %s [--rounds N] [--case NAME]... [--timeout S]\n"
+                 "       %s --load [--calls N] [--bursts N] [--timeout S]\n",
+                 argv[0], argv[0]);
+    return std::nullopt;
+  }
+  return o;
+}
+
+void start_watchdog(int seconds) {
+  std::thread([seconds] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::fprintf(stderr, "bridge-bench: no result after %d s, giving up\n", seconds);
+    std::fflush(stderr);
+    _exit(3);
+  }).detach();
+}
+
+std::string load_average() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// ---------------------------------------------------------------------------
+// The pages.
+
+const std::string kSchemePage = "testapp://localhost/scheme.html";
+const std::string kPostedPage = "testapp://localhost/posted.html";
+
+std::string page_html(bool connections_forbidden) {
+  std::string page = "<!doctype html><html><head><meta charset=\"utf-8\">";
+  // Connections forbidden: the page's first call fails over the scheme, and
+  // every call goes over posted messages from then on.
+  if (connections_forbidden) page += "<meta http-equiv=\"Content-Security-Policy\" content=\"connect-src 'none'\">";
+  page += "<title>bridge bench</title></head><body><script>";
+  page += kBridgePage;
+  page += "</script></body></html>";
+  return page;
+}
+
+UriSchemeProtocolHandler page_scheme() {
+  return std::make_shared<UriSchemeProtocol>(
+      [](const UriSchemeContext&, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
+        static const std::string scheme_page = page_html(false);
+        static const std::string posted_page = page_html(true);
+        facility::HttpResponse response;
+        const std::string* body = nullptr;
+        if (request.uri == kSchemePage) body = &scheme_page;
+        if (request.uri == kPostedPage) body = &posted_page;
+        if (body == nullptr) response.status = 404;
+        else response.body.assign(body->begin(), body->end());
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        std::move(responder).respond(std::move(response));
+      });
+}
+
+WebKitWebView* product_view(const AppHandle& handle, std::string_view label) {
+  auto window = handle.manager().get_window(label);
+  if (!window) return nullptr;
+  auto native = window->dispatcher().window_handle();
+  if (!native) return nullptr;
+  return find_web_view(GTK_WIDGET(reinterpret_cast<GtkWindow*>(*native)));
+}
+
+// ---------------------------------------------------------------------------
+// Steps run one after the other on the loop; each calls `next` when done.
+
+using Next = std::function<void()>;
+using Step = std::function<void(Next)>;
+
+void run_steps(std::shared_ptr<std::vector<Step>> steps, std::size_t at = 0) {
+  if (at == steps->size()) return;
+  (*steps)[at]([steps, at] { run_steps(steps, at + 1); });
+}
+
+// ---------------------------------------------------------------------------
+// Timing.
+
+struct Case {
+  const char* name;
+  const char* our_window;  // the floor's page serves every case
+  int warmup;
+  int batches;
+  int size;  // calls per batch
+};
+
+constexpr Case kCases[] = {
+    {"scheme-small", "main", 100, 40, 25},
+    {"message-small", "posted", 100, 40, 25},
+    {"scheme-1MiB", "main", 4, 12, 3},
+    {"scheme-200", "main", 3, 20, 1},
+    {"message-200", "posted", 3, 20, 1},
+};
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::ranges::sort(values);
+  const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
+  return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+struct Timings {
+  // By case, then "ours" / "floor": every sample (ms per call), and each run's median.
+  std::map<std::string, std::map<std::string, std::vector<double>>> samples;
+  std::map<std::string, std::map<std::string, std::vector<double>>> run_medians;
+  std::string failure;
+};
+
+Step time_case(const Case& c, const char* who, WebKitWebView* const* view, int round, Timings& timings) {
+  return [&c, who, view, round, &timings](Next next) {
+    const std::string body = std::string("return await window.bench.run('") + c.name + "', " +
+                             std::to_string(c.warmup) + ", " + std::to_string(c.batches) + ", " +
+                             std::to_string(c.size) + ");";
+    call_page(*view, body, [&c, who, round, &timings, next](bool ok, std::string text) {
+      boost::system::error_code ec;
+      const auto report = ok ? boost::json::parse(text, ec) : boost::json::value();
+      const auto* samples = ok && !ec && report.is_object() ? report.as_object().if_contains("samples") : nullptr;
+      if (samples == nullptr || !samples->is_array()) {
+        timings.failure = std::string(c.name) + " (" + who + "): " + text;
+        std::fprintf(stderr, "bridge-bench: %s\n", timings.failure.c_str());
+        next();
+        return;
+      }
+      std::vector<double> values;
+      for (const auto& v : samples->as_array()) values.push_back(v.to_number<double>());
+      std::printf("bridge-bench round=%d case=%s who=%s median_ms=%.4f p99_ms=%.4f samples=%zu calls_per_sample=%d\n",
+                  round, c.name, who, percentile(values, 0.5), percentile(values, 0.99), values.size(), c.size);
+      std::fflush(stdout);
+      timings.run_medians[c.name][who].push_back(percentile(values, 0.5));
+      auto& all = timings.samples[c.name][who];
+      all.insert(all.end(), values.begin(), values.end());
+      next();
+    });
+  };
+}
+
+void print_timings(const Timings& t, const std::string& load_before, const std::string& load_after, double clock_ms) {
+  std::printf("\nload average before %s, after %s; the page's clock steps by %.3f ms\n", load_before.c_str(),
+              load_after.c_str(), clock_ms);
+  std::printf("%-14s %-6s %12s %12s %10s %10s %14s\n", "case", "who", "median", "p99", "ratio", "paired", "goal");
+  auto goal = [](std::string_view name) -> const char* {
+    if (name == "scheme-small") return "<= 1.05x";
+    if (name == "scheme-200") return "<= 1.10x";
+    if (name == "scheme-1MiB") return "MiB/s >= 0.9x";
+    return "-";
+  };
+  for (const auto& c : kCases) {
+    const auto found = t.samples.find(c.name);
+    if (found == t.samples.end() || !found->second.contains("ours") || !found->second.contains("floor")) continue;
+    const auto& ours = found->second.at("ours");
+    const auto& floor = found->second.at("floor");
+    const double om = percentile(ours, 0.5), fm = percentile(floor, 0.5);
+    const double op = percentile(ours, 0.99), fp = percentile(floor, 0.99);
+    std::vector<double> paired;
+    const auto& orm = t.run_medians.at(c.name).at("ours");
+    const auto& frm = t.run_medians.at(c.name).at("floor");
+    for (std::size_t r = 0; r < std::min(orm.size(), frm.size()); ++r) paired.push_back(orm[r] / frm[r]);
+    const std::string unit = std::string_view(c.name).ends_with("200") ? "ms/200" : "ms";
+    std::printf("%-14s %-6s %9.4f %-2s %9.4f %-2s\n", c.name, "floor", fm, unit == "ms" ? "ms" : "", fp, "");
+    std::printf("%-14s %-6s %9.4f %-2s %9.4f %-2s %9.3fx %9.3fx %14s\n", c.name, "ours", om, unit == "ms" ? "ms" : "",
+                op, "", om / fm, percentile(paired, 0.5), goal(c.name));
+    if (std::string_view(c.name) == "scheme-1MiB") {
+      // Two MiB move per call: one to the host, one back.
+      std::printf("%-14s %-6s %9.1f MiB/s (floor)  %9.1f MiB/s (ours)  throughput ratio %.3fx\n", c.name, "",
+                  2000.0 / fm, 2000.0 / om, fm / om);
+    }
+  }
+  const auto& ss = t.samples.find("scheme-small");
+  const auto& ms = t.samples.find("message-small");
+  if (ss != t.samples.end() && ms != t.samples.end() && ss->second.contains("ours") && ms->second.contains("ours")) {
+    std::printf("ours: a small call over the scheme takes %.2fx the time of one over posted messages "
+                "(floor: %.2fx)\n",
+                percentile(ss->second.at("ours"), 0.5) / percentile(ms->second.at("ours"), 0.5),
+                percentile(ss->second.at("floor"), 0.5) / percentile(ms->second.at("floor"), 0.5));
+  }
+  std::printf("median and p99 over every sample of every round; a sample is the mean of a batch of sequential\n"
+              "calls (the *-200 cases: one batch of 200 calls in flight); ratio: ours / floor of the medians;\n"
+              "paired: the median over rounds of ours / floor within a round.\n");
+  std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------
+// The burst.
+
+struct Burst {
+  std::size_t before_kib = 0;
+  std::size_t peak_kib = 0;
+  std::size_t after_kib = 0;
+  std::unique_ptr<ResidentPeak> sampler;
+  bool passed = false;
+};
+
+// Checks the page's report and the host's ledger; prints them. Answers whether all is well.
+bool judge_burst(int index, int calls, const std::string& report_text) {
+  boost::system::error_code ec;
+  const auto report = boost::json::parse(report_text, ec);
+  if (ec || !report.is_object()) {
+    std::printf("bridge-bench burst=%d unreadable report: %s\n", index, report_text.c_str());
+    return false;
+  }
+  const auto& r = report.as_object();
+  auto number = [&r](std::string_view key) {
+    const auto* v = r.if_contains(key);
+    return v != nullptr && v->is_number() ? v->to_number<double>() : -1.0;
+  };
+  const auto& ledger = call_ledger();
+  std::size_t host_once = 0, host_more = 0, host_never = 0;
+  for (int i = 0; i < calls; ++i) {
+    const auto runs = static_cast<std::size_t>(i) < ledger.runs.size() ? ledger.runs[static_cast<std::size_t>(i)] : 0;
+    ++(runs == 0 ? host_never : runs == 1 ? host_once : host_more);
+  }
+  const auto* outcome = r.if_contains("outcome");
+  const bool all = outcome != nullptr && outcome->is_string() && outcome->get_string() == "all";
+  const auto* wrong = r.if_contains("wrong");
+  const bool none_wrong = wrong != nullptr && wrong->is_array() && wrong->as_array().empty();
+  std::printf("bridge-bench burst=%d calls=%d settled_in_ms=%.0f settled_once=%.0f never=%.0f wrong=%s "
+              "unknown_callbacks=%.0f scheme_fallbacks=%.0f host_ran_once=%zu host_ran_again=%zu host_never=%zu "
+              "over_scheme=%zu over_messages=%zu refused=%zu\n",
+              index, calls, number("ms"), number("once"), number("never"),
+              wrong != nullptr ? boost::json::serialize(*wrong).c_str() : "?", number("unknownCallbacks"),
+              number("fallbacks"), host_once, host_more, host_never, ledger.over_scheme, ledger.over_messages,
+              ledger.refused);
+  return all && none_wrong && number("once") == calls && number("never") == 0 && number("unknownCallbacks") == 0 &&
+         host_never == 0 && ledger.refused == 0;
+}
+
+// A burst leaves the host's memory "back" when what stays is within 16 MiB or
+// a quarter of what the burst took at its peak, whichever is more.
+bool memory_back(const Burst& b) {
+  const std::size_t grown = b.peak_kib > b.before_kib ? b.peak_kib - b.before_kib : 0;
+  const std::size_t kept = b.after_kib > b.before_kib ? b.after_kib - b.before_kib : 0;
+  return kept <= std::max<std::size_t>(16 * 1024, grown / 4);
+}
+
+void after_ms(int ms, Next next) {
+  auto* held = new Next(std::move(next));
+  g_timeout_add(static_cast<guint>(ms), +[](gpointer data) -> gboolean {
+    std::unique_ptr<Next> n(static_cast<Next*>(data));
+    (*n)();
+    return G_SOURCE_REMOVE;
+  }, held);
+}
+
+// ---------------------------------------------------------------------------
+
+int run(const Options& options) {
+  start_watchdog(options.timeout_seconds);
+  char pattern[] = "/tmp/veyra-bench-bridge-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 2;
+  const std::filesystem::path home = pattern;
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+
+  auto facility = facility::gtk::GtkFacility::create("veyra-bench-bridge");
+  if (!facility) {
+    std::fprintf(stderr, "bridge-bench: %s\n", facility.error().c_str());
+    return 2;
+  }
+  auto context = tovenmark::make_context(tovenmark::assets());
+  context.config.app.windows.resize(options.load ? 1 : 2);
+  context.config.app.windows[0].label = "main";
+  context.config.app.windows[0].url = config::WebviewUrl::from_text(kSchemePage);
+  if (!options.load) {
+    context.config.app.windows[1].label = "posted";
+    context.config.app.windows[1].url = config::WebviewUrl::from_text(kPostedPage);
+  }
+  context.runtime_authority = bench_authority();
+  Builder builder("linux");
+  builder.plugin(PluginBuilder("bench").invoke_handler(bench_commands().handler()).build());
+  builder.register_uri_scheme_protocol("testapp", page_scheme());
+  auto built = std::move(builder).build(std::move(context), **facility);
+  if (!built) {
+    std::fprintf(stderr, "bridge-bench: %s\n", built.error().text().c_str());
+    return 2;
+  }
+  App app = std::move(*built);
+  const AppHandle handle = app.handle();
+
+  std::unique_ptr<BridgeFloor> floor;
+  if (!options.load) floor = std::make_unique<BridgeFloor>(page_html(false), (home / "floor").string());
+
+  int status = 0;
+  auto close_all = [&] {
+    if (floor) floor->close();
+    for (const char* label : {"main", "posted"}) {
+      if (auto window = handle.manager().get_window(label)) (void)window->dispatcher().destroy();
+    }
+  };
+
+  WebKitWebView* main_view = nullptr;
+  WebKitWebView* posted_view = nullptr;
+  WebKitWebView* floor_view = floor ? floor->view() : nullptr;
+  auto steps = std::make_shared<std::vector<Step>>();
+  auto wait_for = [&](const char* label, WebKitWebView** into) {
+    steps->push_back([&handle, label, into](Next next) {
+      when_ready([&handle, label] { return product_view(handle, label); },
+                 [into, next](WebKitWebView* view) {
+                   *into = view;
+                   next();
+                 });
+    });
+  };
+  wait_for("main", &main_view);
+
+  Timings timings;
+  const std::string load_before = load_average();
+  std::string load_after;
+  double clock_ms = 0;
+  std::vector<Burst> bursts(static_cast<std::size_t>(options.bursts) + 1);  // the first warms up
+
+  if (!options.load) {
+    wait_for("posted", &posted_view);
+    steps->push_back([&floor_view](Next next) {
+      when_ready([&floor_view] { return floor_view; }, [next](WebKitWebView*) { next(); });
+    });
+    steps->push_back([&floor_view, &clock_ms](Next next) {
+      call_page(floor_view, "return String(window.bench.clockStep());", [&clock_ms, next](bool, std::string text) {
+        clock_ms = std::strtod(text.c_str(), nullptr);
+        next();
+      });
+    });
+    for (int round = 1; round <= options.rounds; ++round) {
+      for (const auto& c : kCases) {
+        if (!options.cases.empty() && std::ranges::find(options.cases, c.name) == options.cases.end()) continue;
+        WebKitWebView* const* ours = std::string_view(c.our_window) == "main" ? &main_view : &posted_view;
+        // Alternate who goes first.
+        if (round % 2 == 1) {
+          steps->push_back(time_case(c, "floor", &floor_view, round, timings));
+          steps->push_back(time_case(c, "ours", ours, round, timings));
+        } else {
+          steps->push_back(time_case(c, "ours", ours, round, timings));
+          steps->push_back(time_case(c, "floor", &floor_view, round, timings));
+        }
+      }
+    }
+    steps->push_back([&](Next) {
+      load_after = load_average();
+      if (!timings.failure.empty()) status = 1;
+      print_timings(timings, load_before, load_after, clock_ms);
+      close_all();
+    });
+  } else {
+    for (std::size_t b = 0; b < bursts.size(); ++b) {
+      const bool warmup = b == 0;
+      const int calls = warmup ? 500 : options.calls;
+      if (b > 0) {
+        // A fresh page: the last one forbade connections on its way.
+        steps->push_back([&main_view](Next next) {
+          webkit_web_view_load_uri(main_view, kSchemePage.c_str());
+          next();
+        });
+        wait_for("main", &main_view);
+      }
+      steps->push_back([&, b, calls, warmup](Next next) {
+        auto& burst = bursts[b];
+        call_ledger() = CallLedger{};
+        burst.before_kib = resident_kib();
+        burst.sampler = std::make_unique<ResidentPeak>(5);
+        const std::string body = "return await window.bench.load(" + std::to_string(calls) + ", " +
+                                 std::to_string(calls - calls / 4) + ", 60000);";
+        call_page(main_view, body, [&, b, calls, warmup, next](bool ok, std::string text) {
+          auto& ran = bursts[b];
+          ran.peak_kib = ran.sampler->highest_kib();
+          ran.sampler.reset();
+          const bool settled = ok && judge_burst(static_cast<int>(b), calls, text);
+          if (!ok) std::printf("bridge-bench burst=%zu failed: %s\n", b, text.c_str());
+          // Let the loop finish what the burst left (answers, releases) first.
+          after_ms(1500, [&, b, settled, warmup, next] {
+            auto& done = bursts[b];
+            done.after_kib = resident_kib();
+            done.passed = settled && (warmup || memory_back(done));
+            std::printf("bridge-bench burst=%zu%s rss_before_mib=%.1f rss_peak_mib=%.1f rss_after_mib=%.1f "
+                        "vm_hwm_mib=%.1f %s\n",
+                        b, warmup ? " (warm-up)" : "", done.before_kib / 1024.0, done.peak_kib / 1024.0,
+                        done.after_kib / 1024.0, resident_peak_kib() / 1024.0, done.passed ? "ok" : "FAILED");
+            std::fflush(stdout);
+            next();
+          });
+        });
+      });
+    }
+    steps->push_back([&](Next) {
+      std::printf("load average before %s, after %s\n", load_before.c_str(), load_average().c_str());
+      for (const auto& b : bursts) {
+        if (!b.passed) status = 1;
+      }
+      close_all();
+    });
+  }
+  run_steps(steps);
+  const int ended = app.run_return([](const AppHandle&, RunEvent&) {});
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+  return ended != 0 ? ended : status;
+}
+
+}  // namespace
+}  // namespace veyra::bench
+
+int main(int argc, char** argv) {
+  const auto options = veyra::bench::parse_options(argc, argv);
+  if (!options) return 2;
+  return veyra::bench::run(*options);
+}
