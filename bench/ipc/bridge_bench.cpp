@@ -23,6 +23,7 @@
 #include "bridge_commands.hpp"
 #include "bridge_floor.hpp"
 #include "host_memory.hpp"
+#include "latency_session.hpp"
 #include "page_driver.hpp"
 #include "tovenmark/context.hpp"
 #include "veyra/app/app_manager.hpp"
@@ -31,6 +32,7 @@
 #include "veyra/startup/builder.hpp"
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -115,8 +117,12 @@ std::string load_average() {
 const std::string kSchemePage = "testapp://localhost/scheme.html";
 const std::string kPostedPage = "testapp://localhost/posted.html";
 
-std::string page_html(bool connections_forbidden) {
+// `key`: the invoke key, for the page's calls made by hand; empty for none.
+std::string page_html(bool connections_forbidden, const std::string& key) {
   std::string page = "<!doctype html><html><head><meta charset=\"utf-8\">";
+  if (!key.empty()) {
+    page += "<script>window.benchKey = " + boost::json::serialize(boost::json::string_view(key)) + ";</script>";
+  }
   // Connections forbidden: the page's first call fails over the scheme, and
   // every call goes over posted messages from then on.
   if (connections_forbidden) page += "<meta http-equiv=\"Content-Security-Policy\" content=\"connect-src 'none'\">";
@@ -126,11 +132,10 @@ std::string page_html(bool connections_forbidden) {
   return page;
 }
 
-UriSchemeProtocolHandler page_scheme() {
+UriSchemeProtocolHandler page_scheme(const std::string& key) {
   return std::make_shared<UriSchemeProtocol>(
-      [](const UriSchemeContext&, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
-        static const std::string scheme_page = page_html(false);
-        static const std::string posted_page = page_html(true);
+      [scheme_page = page_html(false, key), posted_page = page_html(true, key)](
+          const UriSchemeContext&, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
         facility::HttpResponse response;
         const std::string* body = nullptr;
         if (request.uri == kSchemePage) body = &scheme_page;
@@ -174,6 +179,7 @@ struct Case {
 
 constexpr Case kCases[] = {
     {"scheme-small", "main", 100, 40, 25},
+    {"scheme-small-by-hand", "main", 100, 40, 25},
     {"message-small", "posted", 100, 40, 25},
     {"scheme-1MiB", "main", 4, 12, 3},
     {"scheme-200", "main", 3, 20, 1},
@@ -188,9 +194,13 @@ double percentile(std::vector<double> values, double p) {
 }
 
 struct Timings {
-  // By case, then "ours" / "floor": every sample (ms per call), and each run's median.
+  // By case, then "ours" / "floor": every sample (ms per call), each run's
+  // median, and each run's CPU time per call of this process and every
+  // process it started (WebKit's), in microseconds. Only one page calls at a
+  // time, so the CPU a run used is that run's.
   std::map<std::string, std::map<std::string, std::vector<double>>> samples;
   std::map<std::string, std::map<std::string, std::vector<double>>> run_medians;
+  std::map<std::string, std::map<std::string, std::vector<double>>> run_cpu_us;
   std::string failure;
 };
 
@@ -199,7 +209,9 @@ Step time_case(const Case& c, const char* who, WebKitWebView* const* view, int r
     const std::string body = std::string("return await window.bench.run('") + c.name + "', " +
                              std::to_string(c.warmup) + ", " + std::to_string(c.batches) + ", " +
                              std::to_string(c.size) + ");";
-    call_page(*view, body, [&c, who, round, &timings, next](bool ok, std::string text) {
+    const CpuTimes cpu_before = process_tree_cpu();
+    call_page(*view, body, [&c, who, round, &timings, next, cpu_before](bool ok, std::string text) {
+      const CpuTimes cpu_after = process_tree_cpu();
       boost::system::error_code ec;
       const auto report = ok ? boost::json::parse(text, ec) : boost::json::value();
       const auto* samples = ok && !ec && report.is_object() ? report.as_object().if_contains("samples") : nullptr;
@@ -211,10 +223,15 @@ Step time_case(const Case& c, const char* who, WebKitWebView* const* view, int r
       }
       std::vector<double> values;
       for (const auto& v : samples->as_array()) values.push_back(v.to_number<double>());
-      std::printf("bridge-bench round=%d case=%s who=%s median_ms=%.4f p99_ms=%.4f samples=%zu calls_per_sample=%d\n",
-                  round, c.name, who, percentile(values, 0.5), percentile(values, 0.99), values.size(), c.size);
+      const double calls = (c.warmup + c.batches * c.size) * (std::string_view(c.name).ends_with("-200") ? 200.0 : 1.0);
+      const double cpu_us = (cpu_after.tree_us - cpu_before.tree_us) / calls;
+      std::printf("bridge-bench round=%d case=%s who=%s median_ms=%.4f p99_ms=%.4f samples=%zu calls_per_sample=%d "
+                  "cpu_us_per_call=%.1f host_cpu_us_per_call=%.1f\n",
+                  round, c.name, who, percentile(values, 0.5), percentile(values, 0.99), values.size(), c.size, cpu_us,
+                  (cpu_after.host_us - cpu_before.host_us) / calls);
       std::fflush(stdout);
       timings.run_medians[c.name][who].push_back(percentile(values, 0.5));
+      timings.run_cpu_us[c.name][who].push_back(cpu_us);
       auto& all = timings.samples[c.name][who];
       all.insert(all.end(), values.begin(), values.end());
       next();
@@ -222,48 +239,52 @@ Step time_case(const Case& c, const char* who, WebKitWebView* const* view, int r
   };
 }
 
+const char* goal_of(std::string_view name) {
+  if (name == "scheme-small") return "<= 1.05x";
+  if (name == "scheme-200") return "<= 1.10x";
+  if (name == "scheme-1MiB") return "MiB/s >= 0.90x";
+  return "";
+}
+
 void print_timings(const Timings& t, const std::string& load_before, const std::string& load_after, double clock_ms) {
   std::printf("\nload average before %s, after %s; the page's clock steps by %.3f ms\n", load_before.c_str(),
               load_after.c_str(), clock_ms);
-  std::printf("%-14s %-6s %12s %12s %10s %10s %14s\n", "case", "who", "median", "p99", "ratio", "paired", "goal");
-  auto goal = [](std::string_view name) -> const char* {
-    if (name == "scheme-small") return "<= 1.05x";
-    if (name == "scheme-200") return "<= 1.10x";
-    if (name == "scheme-1MiB") return "MiB/s >= 0.9x";
-    return "-";
-  };
+  std::printf("%-21s %-5s %10s %10s %9s %9s %10s %9s  %s\n", "case", "who", "median ms", "p99 ms", "ratio", "paired",
+              "cpu us", "cpu ratio", "goal (ours/floor)");
   for (const auto& c : kCases) {
     const auto found = t.samples.find(c.name);
     if (found == t.samples.end() || !found->second.contains("ours") || !found->second.contains("floor")) continue;
-    const auto& ours = found->second.at("ours");
-    const auto& floor = found->second.at("floor");
-    const double om = percentile(ours, 0.5), fm = percentile(floor, 0.5);
-    const double op = percentile(ours, 0.99), fp = percentile(floor, 0.99);
+    const auto& all = found->second;
+    const auto& medians = t.run_medians.at(c.name);
+    const auto& cpu = t.run_cpu_us.at(c.name);
     std::vector<double> paired;
-    const auto& orm = t.run_medians.at(c.name).at("ours");
-    const auto& frm = t.run_medians.at(c.name).at("floor");
-    for (std::size_t r = 0; r < std::min(orm.size(), frm.size()); ++r) paired.push_back(orm[r] / frm[r]);
-    const std::string unit = std::string_view(c.name).ends_with("200") ? "ms/200" : "ms";
-    std::printf("%-14s %-6s %9.4f %-2s %9.4f %-2s\n", c.name, "floor", fm, unit == "ms" ? "ms" : "", fp, "");
-    std::printf("%-14s %-6s %9.4f %-2s %9.4f %-2s %9.3fx %9.3fx %14s\n", c.name, "ours", om, unit == "ms" ? "ms" : "",
-                op, "", om / fm, percentile(paired, 0.5), goal(c.name));
+    for (std::size_t r = 0; r < std::min(medians.at("ours").size(), medians.at("floor").size()); ++r) {
+      paired.push_back(medians.at("ours")[r] / medians.at("floor")[r]);
+    }
+    const double fm = percentile(all.at("floor"), 0.5), om = percentile(all.at("ours"), 0.5);
+    const double fc = percentile(cpu.at("floor"), 0.5), oc = percentile(cpu.at("ours"), 0.5);
+    std::printf("%-21s %-5s %10.3f %10.3f %9s %9s %10.1f\n", c.name, "floor", fm, percentile(all.at("floor"), 0.99), "",
+                "", fc);
+    std::printf("%-21s %-5s %10.3f %10.3f %8.3fx %8.3fx %10.1f %8.3fx  %s\n", c.name, "ours", om,
+                percentile(all.at("ours"), 0.99), om / fm, percentile(paired, 0.5), oc, oc / fc, goal_of(c.name));
     if (std::string_view(c.name) == "scheme-1MiB") {
       // Two MiB move per call: one to the host, one back.
-      std::printf("%-14s %-6s %9.1f MiB/s (floor)  %9.1f MiB/s (ours)  throughput ratio %.3fx\n", c.name, "",
-                  2000.0 / fm, 2000.0 / om, fm / om);
+      std::printf("%-21s       %.1f MiB/s floor, %.1f MiB/s ours: %.3fx\n", c.name, 2000.0 / fm, 2000.0 / om, fm / om);
     }
   }
-  const auto& ss = t.samples.find("scheme-small");
-  const auto& ms = t.samples.find("message-small");
-  if (ss != t.samples.end() && ms != t.samples.end() && ss->second.contains("ours") && ms->second.contains("ours")) {
-    std::printf("ours: a small call over the scheme takes %.2fx the time of one over posted messages "
-                "(floor: %.2fx)\n",
+  const auto ss = t.samples.find("scheme-small");
+  const auto ms = t.samples.find("message-small");
+  if (ss != t.samples.end() && ms != t.samples.end() && ss->second.size() == 2 && ms->second.size() == 2) {
+    std::printf("a small call over the scheme takes %.2fx the time of one over posted messages (floor: %.2fx)\n",
                 percentile(ss->second.at("ours"), 0.5) / percentile(ms->second.at("ours"), 0.5),
                 percentile(ss->second.at("floor"), 0.5) / percentile(ms->second.at("floor"), 0.5));
   }
-  std::printf("median and p99 over every sample of every round; a sample is the mean of a batch of sequential\n"
-              "calls (the *-200 cases: one batch of 200 calls in flight); ratio: ours / floor of the medians;\n"
-              "paired: the median over rounds of ours / floor within a round.\n");
+  std::printf(
+      "median and p99: over every sample of every round, a sample being the mean of a batch of sequential calls\n"
+      "(the *-200 cases: the time until 200 calls in flight have all settled). ratio: ours / floor of the medians;\n"
+      "paired: the median over rounds of ours / floor within a round. cpu us: the median over rounds of the CPU\n"
+      "time per call of the whole process tree (this process and WebKit's), which the machine's load disturbs far\n"
+      "less than wall time.\n");
   std::fflush(stdout);
 }
 
@@ -355,7 +376,7 @@ int run(const Options& options) {
   context.runtime_authority = bench_authority();
   Builder builder("linux");
   builder.plugin(PluginBuilder("bench").invoke_handler(bench_commands().handler()).build());
-  builder.register_uri_scheme_protocol("testapp", page_scheme());
+  builder.register_uri_scheme_protocol("testapp", page_scheme(builder.invoke_key()));
   auto built = std::move(builder).build(std::move(context), **facility);
   if (!built) {
     std::fprintf(stderr, "bridge-bench: %s\n", built.error().text().c_str());
@@ -365,7 +386,7 @@ int run(const Options& options) {
   const AppHandle handle = app.handle();
 
   std::unique_ptr<BridgeFloor> floor;
-  if (!options.load) floor = std::make_unique<BridgeFloor>(page_html(false), (home / "floor").string());
+  if (!options.load) floor = std::make_unique<BridgeFloor>(page_html(false, ""), (home / "floor").string());
 
   int status = 0;
   auto close_all = [&] {

@@ -27,12 +27,16 @@
       done(data);
     },
   });
+  // The host may give this page its invoke key (benchKey) so that the page
+  // can also reach our host the floor's way, by hand, without the bridge's
+  // page side; the floor needs none.
+  const key = typeof window.benchKey === 'string' ? window.benchKey : 'floor-has-no-key-000';
   const floorHeaders = (contentType) => {
     const id = nextId;
     nextId += 2;
     return {
       'Content-Type': contentType, 'Veyra-Callback': String(id), 'Veyra-Error': String(id + 1),
-      'Veyra-Invoke-Key': 'floor-has-no-key-000',
+      'Veyra-Invoke-Key': key,
     };
   };
   const floorFetch = async (cmd, body, contentType) => {
@@ -80,6 +84,10 @@
   };
   const cases = {
     'scheme-small': small.scheme,
+    // The same request made by hand on both sides: our host without the bridge's page side.
+    'scheme-small-by-hand': async () => expectSmall(await floorFetch('plugin:bench|echo',
+                                                                     JSON.stringify({ value: kSmall }),
+                                                                     'application/json')),
     'message-small': small.message,
     'scheme-1MiB': mebibyteCall,
     'scheme-200': inFlight(small.scheme, 200),
@@ -101,11 +109,12 @@
     return JSON.stringify({ samples });
   };
 
-  // The smallest step of the page's clock seen over a few milliseconds.
+  // The smallest step of the page's clock seen over 50 ms (long enough to
+  // see steps between the preemptions of a busy machine).
   const clockStep = () => {
     let step = Infinity;
     let last = performance.now();
-    const end = last + 5;
+    const end = last + 50;
     while (last < end) {
       const now = performance.now();
       if (now > last) step = Math.min(step, now - last);
