@@ -16,7 +16,9 @@
 //     Window "main" only. Per burst the page is loaded afresh and sends N
 //     calls at once, of mixed kinds and sizes, the last quarter forced over
 //     posted messages. Prints how the calls settled, what the host ran, and
-//     the host's resident memory before, at the peak of and after each burst.
+//     the host's resident memory before, at the peak of and after each burst
+//     (the "after" judged, then again once the allocator has trimmed its free
+//     pages, which the next burst's "before" starts from).
 //     Exits 1 when a call did not settle exactly once or was answered wrongly,
 //     or when the memory did not come back.
 
@@ -33,6 +35,8 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
@@ -295,6 +299,7 @@ struct Burst {
   std::size_t before_kib = 0;
   std::size_t peak_kib = 0;
   std::size_t after_kib = 0;
+  std::size_t trimmed_kib = 0;  // after, once the allocator has handed its free pages back
   std::unique_ptr<ResidentPeak> sampler;
   bool passed = false;
 };
@@ -478,10 +483,14 @@ int run(const Options& options) {
             auto& done = bursts[b];
             done.after_kib = resident_kib();
             done.passed = settled && (warmup || memory_back(done));
+            // What stays only because the allocator keeps freed pages, told apart from what is still held.
+            malloc_trim(0);
+            done.trimmed_kib = resident_kib();
             std::printf("bridge-bench burst=%zu%s rss_before_mib=%.1f rss_peak_mib=%.1f rss_after_mib=%.1f "
-                        "vm_hwm_mib=%.1f %s\n",
+                        "rss_after_trim_mib=%.1f vm_hwm_mib=%.1f %s\n",
                         b, warmup ? " (warm-up)" : "", done.before_kib / 1024.0, done.peak_kib / 1024.0,
-                        done.after_kib / 1024.0, resident_peak_kib() / 1024.0, done.passed ? "ok" : "FAILED");
+                        done.after_kib / 1024.0, done.trimmed_kib / 1024.0, resident_peak_kib() / 1024.0,
+                        done.passed ? "ok" : "FAILED");
             std::fflush(stdout);
             next();
           });
