@@ -7,8 +7,8 @@
 // answers the same requests with no bridge. The page times the calls
 // (bridge_page.js); this program collects and prints the figures.
 //
-//   veyra-bench-bridge [--rounds N] [--timeout S]
-//     Each round runs every case once on our side and once on the floor,
+//   veyra-bench-bridge [--rounds N] [--case NAME]... [--timeout S]
+//     Each round runs every case (or the named ones) once on our side and once on the floor,
 //     alternating which goes first, so that the machine's load falls on both
 //     alike. Prints one line per run, then per case the median and p99 over
 //     all samples and the ratios ours / floor.
@@ -17,8 +17,8 @@
 //     calls at once, of mixed kinds and sizes, the last quarter forced over
 //     posted messages. Prints how the calls settled, what the host ran, and
 //     the host's resident memory before, at the peak of and after each burst
-//     (the "after" judged, then again once the allocator has trimmed its free
-//     pages, which the next burst's "before" starts from).
+//     ("before" and the judged "after" once the allocator has handed its free
+//     pages back; the "after" as the burst left it too).
 //     Exits 1 when a call did not settle exactly once or was answered wrongly,
 //     or when the memory did not come back.
 
@@ -99,7 +99,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
   return o;
 }
 
-void start_watchdog(int seconds) {
+void give_up_after(int seconds) {
   std::thread([seconds] {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     std::fprintf(stderr, "bridge-bench: no result after %d s, giving up\n", seconds);
@@ -298,8 +298,8 @@ void print_timings(const Timings& t, const std::string& load_before, const std::
 struct Burst {
   std::size_t before_kib = 0;
   std::size_t peak_kib = 0;
-  std::size_t after_kib = 0;
-  std::size_t trimmed_kib = 0;  // after, once the allocator has handed its free pages back
+  std::size_t after_kib = 0;    // as the burst left it
+  std::size_t trimmed_kib = 0;  // then, once the allocator has handed its free pages back
   std::unique_ptr<ResidentPeak> sampler;
   bool passed = false;
 };
@@ -338,11 +338,14 @@ bool judge_burst(int index, int calls, const std::string& report_text) {
          host_never == 0 && ledger.refused == 0;
 }
 
-// A burst leaves the host's memory "back" when what stays is within 16 MiB or
-// a quarter of what the burst took at its peak, whichever is more.
+// A burst leaves the host's memory "back" when what it still holds (measured,
+// as the level before it was, once the allocator has handed its free pages
+// back) is within 16 MiB or a quarter of what the burst took at its peak,
+// whichever is more. The allocator keeps freed pages for reuse; they are not
+// held by the host, and the figures print them apart.
 bool memory_back(const Burst& b) {
   const std::size_t grown = b.peak_kib > b.before_kib ? b.peak_kib - b.before_kib : 0;
-  const std::size_t kept = b.after_kib > b.before_kib ? b.after_kib - b.before_kib : 0;
+  const std::size_t kept = b.trimmed_kib > b.before_kib ? b.trimmed_kib - b.before_kib : 0;
   return kept <= std::max<std::size_t>(16 * 1024, grown / 4);
 }
 
@@ -358,7 +361,7 @@ void after_ms(int ms, Next next) {
 // ---------------------------------------------------------------------------
 
 int run(const Options& options) {
-  start_watchdog(options.timeout_seconds);
+  give_up_after(options.timeout_seconds);
   char pattern[] = "/tmp/veyra-bench-bridge-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 2;
   const std::filesystem::path home = pattern;
@@ -468,6 +471,7 @@ int run(const Options& options) {
       steps->push_back([&, b, calls, warmup](Next next) {
         auto& burst = bursts[b];
         call_ledger() = CallLedger{};
+        malloc_trim(0);
         burst.before_kib = resident_kib();
         burst.sampler = std::make_unique<ResidentPeak>(5);
         const std::string body = "return await window.bench.load(" + std::to_string(calls) + ", " +
@@ -482,10 +486,9 @@ int run(const Options& options) {
           after_ms(1500, [&, b, settled, warmup, next] {
             auto& done = bursts[b];
             done.after_kib = resident_kib();
-            done.passed = settled && (warmup || memory_back(done));
-            // What stays only because the allocator keeps freed pages, told apart from what is still held.
             malloc_trim(0);
             done.trimmed_kib = resident_kib();
+            done.passed = settled && (warmup || memory_back(done));
             std::printf("bridge-bench burst=%zu%s rss_before_mib=%.1f rss_peak_mib=%.1f rss_after_mib=%.1f "
                         "rss_after_trim_mib=%.1f vm_hwm_mib=%.1f %s\n",
                         b, warmup ? " (warm-up)" : "", done.before_kib / 1024.0, done.peak_kib / 1024.0,
