@@ -185,6 +185,7 @@ constexpr Case kCases[] = {
     {"scheme-small", "main", 100, 40, 25},
     {"scheme-small-by-hand", "main", 100, 40, 25},
     {"message-small", "posted", 100, 40, 25},
+    {"scheme-inner-size", "main", 100, 40, 25},
     {"scheme-1MiB", "main", 4, 12, 3},
     {"scheme-200", "main", 3, 20, 1},
     {"message-200", "posted", 3, 20, 1},
@@ -277,6 +278,13 @@ void print_timings(const Timings& t, const std::string& load_before, const std::
     }
   }
   const auto ss = t.samples.find("scheme-small");
+  const auto ws = t.samples.find("scheme-inner-size");
+  if (ss != t.samples.end() && ws != t.samples.end() && ss->second.contains("ours") && ws->second.contains("ours")) {
+    std::printf("a window getter (inner_size) takes %.2fx the time of a small call, %.2fx its CPU (goal <= 1.10x)\n",
+                percentile(ws->second.at("ours"), 0.5) / percentile(ss->second.at("ours"), 0.5),
+                percentile(t.run_cpu_us.at("scheme-inner-size").at("ours"), 0.5) /
+                    percentile(t.run_cpu_us.at("scheme-small").at("ours"), 0.5));
+  }
   const auto ms = t.samples.find("message-small");
   if (ss != t.samples.end() && ms != t.samples.end() && ss->second.size() == 2 && ms->second.size() == 2) {
     std::printf("a small call over the scheme takes %.2fx the time of one over posted messages (floor: %.2fx)\n",

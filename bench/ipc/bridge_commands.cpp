@@ -99,6 +99,7 @@ RuntimeAuthority bench_authority() {
     tables.allowed["plugin:bench|" + std::string(row.name)].push_back(
         acl::ResolvedCommand{acl::ExecutionContext::local(), {"*"}, {}, {}});
   }
+  tables.allowed["plugin:window|inner_size"].push_back(acl::ResolvedCommand{acl::ExecutionContext::local(), {"*"}, {}, {}});
   return RuntimeAuthority({}, std::move(tables));
 }
 

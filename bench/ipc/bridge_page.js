@@ -90,6 +90,12 @@
                                                                      'application/json')),
     'message-small': small.message,
     'scheme-1MiB': mebibyteCall,
+    // A window getter: the host's work is one query answered by the loop
+    // thread. The floor has no window plugin and makes its small call.
+    'scheme-inner-size': bridge ? async () => {
+      const size = await internals.invoke('plugin:window|inner_size');
+      if (!(size.width > 0)) throw new Error('inner size ' + JSON.stringify(size));
+    } : small.scheme,
     'scheme-200': inFlight(small.scheme, 200),
     'message-200': inFlight(small.message, 200),
   };
