@@ -100,6 +100,17 @@ class MenuCommandsTest : public BridgeTest {
     return out;
   }
 
+  // The channels the page was told had ended.
+  std::vector<std::string> ended(const Page& page) {
+    static const std::regex pattern(R"(runCallback\(([0-9]+), \{ end: true)");
+    std::vector<std::string> out;
+    for (const auto& script : view(page).evaluated) {
+      std::smatch match;
+      if (std::regex_search(script, match, pattern)) out.push_back(match[1].str());
+    }
+    return out;
+  }
+
   void activate(std::string_view id) {
     const auto key = shown_key(id);
     ASSERT_TRUE(key) << id;
@@ -347,11 +358,14 @@ TEST_F(MenuCommandsTest, ChannelsBelongToTheWebViewThatRegisteredThem) {
   EXPECT_THAT(channel_messages(main), ElementsAre(R"(7:"shared")", R"(5:"check")"));
   EXPECT_THAT(channel_messages(second), ElementsAre(R"(9:"shared")"));
   EXPECT_EQ(call("is_checked", R"({"rid":)" + rid(check) + "}").body, "true");
+  // Registrations that share a page channel share its host channel: none ended.
+  EXPECT_TRUE(ended(main).empty());
 
   // A later registration by the same view replaces its earlier one.
   make(main, "MenuItem", R"({"id":"check","text":"Again"})", 6);
   activate("check");
   EXPECT_THAT(channel_messages(main), ElementsAre(R"(7:"shared")", R"(5:"check")", R"(6:"check")"));
+  EXPECT_THAT(ended(main), ElementsAre("5"));
 
   auto* channels = handle().state().try_get<menu::MenuChannels>();
   ASSERT_NE(channels, nullptr);
@@ -361,6 +375,26 @@ TEST_F(MenuCommandsTest, ChannelsBelongToTheWebViewThatRegisteredThem) {
   activate("shared");
   EXPECT_THAT(channel_messages(second), ElementsAre(R"(9:"shared")"));
   EXPECT_EQ(channel_messages(main).back(), R"(7:"shared")");
+}
+
+// Whether the web view closes alone or with its window, its channels go.
+TEST_F(MenuCommandsTest, AWebViewsChannelsGoWhenItOrItsWindowCloses) {
+  auto* channels = handle().state().try_get<menu::MenuChannels>();
+  ASSERT_NE(channels, nullptr);
+  make(main, "MenuItem", R"({"id":"kept","text":"Kept"})", 3);
+  for (const bool whole_window : {false, true}) {
+    const auto second = open("second");
+    make(second, "MenuItem", R"({"id":"gone","text":"Gone"})", 9);
+    make(second, "MenuItem", R"({"id":"kept","text":"Kept"})", 9);
+    ASSERT_EQ(channels->size(), 3U);
+    if (whole_window) {
+      facility.press_close_button(view(second).window);
+      drain();
+    } else {
+      manager().on_webview_close("second");
+    }
+    EXPECT_EQ(channels->size(), 1U) << (whole_window ? "window closed" : "web view closed");
+  }
 }
 
 TEST_F(MenuCommandsTest, AFailedNewRegistersNothing) {

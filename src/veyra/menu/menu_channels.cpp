@@ -7,15 +7,23 @@
 
 namespace veyra::menu {
 
-void MenuChannels::register_channel(std::string_view webview_label, MenuId id, Channel channel) {
-  std::optional<Channel> replaced;  // dropped outside the lock: its end reaches the page
+void MenuChannels::register_channel(const Webview& webview, MenuId id, std::uint32_t channel) {
+  std::optional<Channel> replaced;  // dropped outside the lock: its end may reach the page
   std::scoped_lock lock(mutex_);
-  Key key{std::move(id), std::string(webview_label)};
+  std::optional<Channel> shared;
+  for (const auto& [key, held] : channels_) {
+    if (key.second == webview.label() && held.id() == channel) {
+      shared = held;
+      break;
+    }
+  }
+  if (!shared) shared.emplace(channel, webview);
+  Key key{std::move(id), webview.label()};
   if (auto found = channels_.find(key); found != channels_.end()) {
-    replaced = std::exchange(found->second, std::move(channel));
+    replaced = std::exchange(found->second, std::move(*shared));
     return;
   }
-  channels_.emplace(std::move(key), std::move(channel));
+  channels_.emplace(std::move(key), std::move(*shared));
 }
 
 void MenuChannels::deliver(std::string_view id) const {

@@ -3,6 +3,7 @@
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
 #include "veyra/config/argument_reader.hpp"
+#include "veyra/ipc/channel_wire.hpp"
 #include "veyra/menu/default_menu.hpp"
 #include "veyra/menu/menu_channels.hpp"
 #include "veyra/menu/page_objects.hpp"
@@ -189,7 +190,9 @@ std::expected<value, Error> create_new(const Webview& caller, const NewArgs& arg
   if (!kind) return std::unexpected(kind.error());
   auto options = read_new_options(args.options.value_or(nullptr));
   if (!options) return std::unexpected(invalid("new", "options", options.error()));
-  auto handler = Channel::from_argument(args.handler, caller);
+  // Only the channel's id is kept until the object exists: a host channel
+  // made and dropped here would tell the page its channel ended.
+  auto handler = ipc::parse_channel_argument(args.handler);
   if (!handler) return std::unexpected(invalid("new", "handler", handler.error()));
   auto objects = PageObjects::of(caller);
   if (!objects) return std::unexpected(objects.error());
@@ -231,7 +234,7 @@ std::expected<value, Error> create_new(const Webview& caller, const NewArgs& arg
     answer = std::move(added);
   }
   const auto& id = answer->as_array().at(1).as_string();
-  objects->defer_handler(std::string(id), handler->id());
+  objects->defer_handler(std::string(id), *handler);
   objects->register_handlers();
   return answer;
 }

@@ -1,7 +1,6 @@
 #include "veyra/menu/page_objects.hpp"
 
 #include "veyra/app/app_manager.hpp"
-#include "veyra/app/bridge/channel.hpp"
 #include "veyra/menu/about_link.hpp"
 #include "veyra/menu/menu_channels.hpp"
 
@@ -161,7 +160,7 @@ void PageObjects::register_handlers() {
   auto* channels = webview_.app_handle().state().try_get<MenuChannels>();
   if (channels == nullptr) return;
   for (auto& [id, channel] : handlers_) {
-    channels->register_channel(webview_.label(), std::move(id), Channel(channel, webview_));
+    channels->register_channel(webview_, std::move(id), channel);
   }
   handlers_.clear();
 }
