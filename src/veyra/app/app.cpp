@@ -20,7 +20,7 @@ struct Overloaded : F... {
 void forget_window(AppManager& manager, const std::string& label) {
   auto window = manager.windows().remove(label);
   auto webviews = manager.webviews().remove_if([&](const Webview& webview) { return webview.window_label() == label; });
-  for (const auto& webview : webviews) manager.listeners.forget_webview(webview.label());
+  for (const auto& webview : webviews) manager.forget_webview_state(webview.label());
 }
 
 }  // namespace

@@ -45,8 +45,24 @@ class AppManager {
   // any thread. Forgets a closed web view; the handle is handed back to be dropped outside the lock.
   // The web view's page listeners go with it.
   std::optional<Webview> on_webview_close(std::string_view label) {
-    listeners.forget_webview(label);
+    forget_webview_state(label);
     return webviews().remove(label);
+  }
+  // any thread. What pages registered for a closed web view goes: its page
+  // listeners, then what each hook forgets. Hooks run outside every lock.
+  void forget_webview_state(std::string_view label) {
+    listeners.forget_webview(label);
+    std::vector<std::function<void(std::string_view)>> hooks;
+    {
+      std::scoped_lock lock(webview_close_hooks_mutex_);
+      hooks = webview_close_hooks_;
+    }
+    for (const auto& hook : hooks) hook(label);
+  }
+  // any thread. Adds a hook that forgets what a closed web view registered.
+  void on_webview_forgotten(std::function<void(std::string_view)> hook) {
+    std::scoped_lock lock(webview_close_hooks_mutex_);
+    webview_close_hooks_.push_back(std::move(hook));
   }
 
   // any thread. Adds or replaces a scheme; it applies to web views prepared afterwards.
@@ -84,6 +100,8 @@ class AppManager {
  private:
   LabelRegistry<Window> windows_;
   PluginRegistry plugins_;
+  std::mutex webview_close_hooks_mutex_;
+  std::vector<std::function<void(std::string_view)>> webview_close_hooks_;
 };
 
 }  // namespace veyra

@@ -4,6 +4,7 @@
 #include "veyra/app/bridge/channel_plugin.hpp"
 #include "veyra/app/event_plugin.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
+#include "veyra/menu/menu_commands.hpp"
 #include "veyra/path/path_commands.hpp"
 #include "veyra/window/window_commands.hpp"
 
@@ -32,6 +33,8 @@ std::vector<std::unique_ptr<Plugin>> builtin_command_plugins(std::string_view os
       plugins.push_back(image_plugin());
     } else if (set == "resources") {
       plugins.push_back(resources_plugin());
+    } else if (set == "menu") {
+      plugins.push_back(menu::menu_plugin());
     } else {
       plugins.push_back(bare_plugin(name));
     }
