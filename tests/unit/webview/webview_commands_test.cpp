@@ -239,6 +239,17 @@ TEST_F(WebviewCommandsTest, HostileNumbersAreRefusedOrHeldToTheDisplay) {
       EXPECT_EQ(bounds, row.bounds);
     }
   }
+  // A page's window configuration with numbers at the ends of their range.
+  EXPECT_EQ(call("create_webview_window",
+                 R"({"options":{"label":"huge","width":1e308,"height":1e308,"x":-1e308,"y":1e308,"minWidth":1e308,)"
+                 R"("maxHeight":1e308}})"),
+            "null");
+  const auto huge = native_window("huge");
+  ASSERT_TRUE(huge && huge->second != nullptr);
+  const auto& a = huge->second->attributes;
+  EXPECT_EQ(fmt::format("{}x{} at {},{} limits {},{}", a.inner_size->width, a.inner_size->height, a.position->x,
+                        a.position->y, a.min_width.value_or(-1), a.max_height.value_or(-1)),
+            "32767x32767 at -32768,32767 limits 32767,32767");
 }
 
 // The native close goes first; a web view it cannot reach stays recorded.
