@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <gio/gunixinputstream.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace veyra::facility::gtk {
@@ -46,6 +53,7 @@ GInputStream* failing_stream(const std::vector<std::uint8_t>& body) {
 struct Read {
   BodyEnd end = BodyEnd::Failed;
   std::vector<std::uint8_t> bytes;
+  bool at_once = false;  // answered before read_request_body returned
 };
 
 Read read_body(GInputStream* stream, std::size_t limit) {
@@ -53,19 +61,50 @@ Read read_body(GInputStream* stream, std::size_t limit) {
   read_request_body(stream, limit, [&](BodyEnd end, std::vector<std::uint8_t> bytes) {
     result = Read{end, std::move(bytes)};
   });
-  // Never answered before the call returns: the read goes on while the loop runs.
-  EXPECT_FALSE(result.has_value());
+  const bool at_once = result.has_value();
   while (!result) g_main_context_iteration(nullptr, TRUE);
+  result->at_once = at_once;
   return std::move(*result);
 }
 
-TEST(RequestBody, ABodyUpToTheLimitIsReadWholeWhileTheLoopRuns) {
+// The body arrives through a pipe from another thread, in pieces, so the
+// reader finds it incomplete and has to wait on the loop for the rest.
+Read read_body_through_pipe(const std::vector<std::uint8_t>& body, std::size_t limit) {
+  // The reader may close its end first (a body over the limit).
+  std::signal(SIGPIPE, SIG_IGN);
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  std::thread writer([fd = fds[1], &body] {
+    std::size_t written = 0;
+    while (written < body.size()) {
+      const auto piece = std::min<std::size_t>(body.size() - written, 3000);
+      const auto n = write(fd, body.data() + written, piece);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    close(fd);
+  });
+  auto read = read_body(g_unix_input_stream_new(fds[0], TRUE), limit);
+  writer.join();
+  return read;
+}
+
+TEST(RequestBody, ABodyUpToTheLimitIsReadWhole) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{64} << 10, (std::size_t{1} << 20) + 7}) {
     const auto body = pattern(size);
+    // A stream that holds the whole body (as WebKit's does) is read at once.
     auto read = read_body(memory_stream(body), size);
     EXPECT_EQ(read.end, BodyEnd::Whole) << size;
     EXPECT_EQ(read.bytes, body) << size;
+    EXPECT_TRUE(read.at_once) << size;
   }
+  // One that is still filling is read as it fills, while the loop runs.
+  const auto body = pattern(std::size_t{200} << 10);
+  auto read = read_body_through_pipe(body, body.size());
+  EXPECT_EQ(read.end, BodyEnd::Whole);
+  EXPECT_EQ(read.bytes, body);
+  EXPECT_FALSE(read.at_once);
 }
 
 TEST(RequestBody, ABodyOneByteOverTheLimitIsTooLargeAndNotHandedOn) {
@@ -74,6 +113,9 @@ TEST(RequestBody, ABodyOneByteOverTheLimitIsTooLargeAndNotHandedOn) {
     EXPECT_EQ(read.end, BodyEnd::TooLarge) << limit;
     EXPECT_TRUE(read.bytes.empty()) << limit;
   }
+  auto read = read_body_through_pipe(pattern(std::size_t{100} << 10), std::size_t{64} << 10);
+  EXPECT_EQ(read.end, BodyEnd::TooLarge);
+  EXPECT_TRUE(read.bytes.empty());
 }
 
 TEST(RequestBody, AStreamThatFailsMidwayFailsTheReadInsteadOfCuttingTheBody) {

@@ -8,7 +8,9 @@
 namespace veyra::facility::gtk {
 namespace {
 
-constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
+// Most bodies are small calls: start small (the buffer is zero-filled as it
+// grows) and double.
+constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
 
 struct BodyReader {
   GObjectPtr<GInputStream> stream;
@@ -49,13 +51,47 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
   read_more(std::move(reader));
 }
 
-void read_more(std::unique_ptr<BodyReader> reader) {
-  // One byte past the limit is enough to know the body is too large.
-  const std::size_t ceiling = reader->limit == std::numeric_limits<std::size_t>::max() ? reader->limit : reader->limit + 1;
-  if (reader->size == reader->bytes.size()) {
-    const std::size_t grown = std::max(kFirstChunk, reader->size > ceiling / 2 ? ceiling : reader->size * 2);
-    reader->bytes.resize(std::min(grown, ceiling));
+// Room for the next read: the buffer doubles when full, up to one byte past
+// the limit, which is enough to know the body is too large.
+void make_room(BodyReader& reader) {
+  if (reader.size != reader.bytes.size()) return;
+  const std::size_t ceiling = reader.limit == std::numeric_limits<std::size_t>::max() ? reader.limit : reader.limit + 1;
+  const std::size_t grown = std::max(kFirstChunk, reader.size > ceiling / 2 ? ceiling : reader.size * 2);
+  reader.bytes.resize(std::min(grown, ceiling));
+}
+
+enum class Step : std::uint8_t { More, Wait, Done };
+
+// Takes what the stream has without waiting for it. WebKit's body stream can
+// be polled and usually holds the whole body already, so a small call is read
+// here, in the scheme callback, without a trip through the main loop.
+Step read_ready(std::unique_ptr<BodyReader>& reader) {
+  auto* pollable = G_POLLABLE_INPUT_STREAM(reader->stream.get());
+  make_room(*reader);
+  GError* error = nullptr;
+  const gssize read = g_pollable_input_stream_read_nonblocking(
+      pollable, reader->bytes.data() + reader->size, reader->bytes.size() - reader->size, nullptr, &error);
+  if (read < 0) {
+    const bool would_block = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
+    g_clear_error(&error);
+    if (would_block) return Step::Wait;
+    finish(std::move(reader), BodyEnd::Failed);
+    return Step::Done;
   }
+  if (read == 0) {
+    finish(std::move(reader), BodyEnd::Whole);
+    return Step::Done;
+  }
+  reader->size += static_cast<std::size_t>(read);
+  if (reader->size > reader->limit) {
+    finish(std::move(reader), BodyEnd::TooLarge);
+    return Step::Done;
+  }
+  return Step::More;
+}
+
+void read_more(std::unique_ptr<BodyReader> reader) {
+  make_room(*reader);
   auto* stream = reader->stream.get();
   auto* buffer = reader->bytes.data() + reader->size;
   const std::size_t room = reader->bytes.size() - reader->size;
@@ -69,6 +105,11 @@ void read_request_body(GInputStream* stream, std::size_t limit, BodyDone done) {
   reader->stream.reset(stream);
   reader->limit = limit;
   reader->done = std::move(done);
+  if (G_IS_POLLABLE_INPUT_STREAM(stream) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
+    Step step = Step::More;
+    while (step == Step::More) step = read_ready(reader);
+    if (step == Step::Done) return;
+  }
   read_more(std::move(reader));
 }
 

@@ -19,9 +19,11 @@ enum class BodyEnd : std::uint8_t {
 
 using BodyDone = std::move_only_function<void(BodyEnd end, std::vector<std::uint8_t> bytes)>;
 
-// main thread. Reads `stream` (takes the reference) asynchronously; `done` is
-// called once, on the main thread, after this function has returned. The
-// buffer grows with the body, up to one byte over `limit`.
+// main thread. Reads `stream` (takes the reference) without blocking: what it
+// holds already at once, the rest asynchronously. `done` is called once, on
+// the main thread, before this function returns when the stream held the whole
+// body, else later from the loop. The buffer grows with the body, up to one
+// byte over `limit`.
 void read_request_body(GInputStream* stream, std::size_t limit, BodyDone done);
 
 }  // namespace veyra::facility::gtk
