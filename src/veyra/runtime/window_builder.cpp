@@ -1,5 +1,6 @@
 #include "veyra/runtime/window_builder.hpp"
 
+#include "veyra/runtime/page_geometry.hpp"
 #include "veyra/runtime/window_values.hpp"
 #include "veyra/url/label.hpp"
 
@@ -20,12 +21,20 @@ WindowBuilderWrapper WindowBuilderWrapper::from_config(const config::WindowConfi
   WindowBuilderWrapper b;
   auto& a = b.attributes;
   a.title = c.title;
-  a.inner_size = LogicalSize<double>{c.width, c.height};
-  if (c.x && c.y) a.position = LogicalPosition<double>{*c.x, *c.y};
-  a.min_width = c.min_width;
-  a.min_height = c.min_height;
-  a.max_width = c.max_width;
-  a.max_height = c.max_height;
+  // Configurations also come from pages: sizes, positions and limits are
+  // held to what the display can show before any arithmetic sees them.
+  a.inner_size = std::get<LogicalSize<double>>(clamp_to_display(Size{LogicalSize<double>{c.width, c.height}}));
+  if (c.x && c.y) {
+    a.position = std::get<LogicalPosition<double>>(clamp_to_display(Position{LogicalPosition<double>{*c.x, *c.y}}));
+  }
+  const auto limit = [](std::optional<double> length) -> std::optional<double> {
+    if (!length) return std::nullopt;
+    return std::get<LogicalSize<double>>(clamp_to_display(Size{LogicalSize<double>{*length, 0}})).width;
+  };
+  a.min_width = limit(c.min_width);
+  a.min_height = limit(c.min_height);
+  a.max_width = limit(c.max_width);
+  a.max_height = limit(c.max_height);
   b.center = c.center;
   if (c.prevent_overflow) {
     if (const auto* margin = std::get_if<config::PreventOverflowMargin>(&*c.prevent_overflow)) {
