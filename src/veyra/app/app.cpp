@@ -15,8 +15,9 @@ struct Overloaded : F... {
 };
 
 // A destroyed window leaves the registries before anyone sees the event: its
-// label is free again, and so are its web views'. The handles are dropped on
-// return, outside the registries' locks.
+// label is free again, and so are its web views'. Their documents are all
+// stamped by now, so every stamp drawn so far is one of the past. The handles
+// are dropped on return, outside the registries' locks.
 void forget_window(AppManager& manager, const std::string& label) {
   auto window = manager.windows().remove(label);
   auto webviews = manager.webviews().remove_if([&](const Webview& webview) { return webview.window_label() == label; });

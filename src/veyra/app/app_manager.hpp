@@ -15,6 +15,7 @@
 #include "veyra/app/window.hpp"
 #include "veyra/core/state_manager.hpp"
 #include "veyra/event/listeners.hpp"
+#include "veyra/runtime/document_stamp.hpp"
 
 #include <functional>
 #include <map>
@@ -43,15 +44,16 @@ class AppManager {
   std::optional<Window> get_window(std::string_view label) const { return windows_.get(label); }
   std::optional<Webview> get_webview(std::string_view label) const { return webviews().get(label); }
   // any thread. Forgets a closed web view; the handle is handed back to be dropped outside the lock.
-  // The web view's page listeners go with it.
+  // The web view's page listeners go with it, and so does every document stamped so far.
   std::optional<Webview> on_webview_close(std::string_view label) {
     forget_webview_state(label);
     return webviews().remove(label);
   }
   // any thread. What pages registered for a closed web view goes: its page
-  // listeners, then what each hook forgets. Hooks run outside every lock.
+  // listeners (and every document stamped so far is refused from then on),
+  // then what each hook forgets. Hooks run outside every lock.
   void forget_webview_state(std::string_view label) {
-    listeners.forget_webview(label);
+    listeners.forget_webview(label, runtime::latest_document_stamp());
     std::vector<std::function<void(std::string_view)>> hooks;
     {
       std::scoped_lock lock(webview_close_hooks_mutex_);

@@ -49,7 +49,7 @@ std::expected<void, Error> emit_to_webview(const Webview& webview, std::string_v
 std::expected<event::EventId, Error> listen_js(const Webview& webview, std::string_view event,
                                                const event::EventTarget& target, std::uint32_t handler,
                                                event::DocumentGeneration generation);
-// The same for the web view's current document.
+// The same for the newest document of the web view the registry has heard of.
 std::expected<event::EventId, Error> listen_js(const Webview& webview, std::string_view event,
                                                const event::EventTarget& target, std::uint32_t handler);
 

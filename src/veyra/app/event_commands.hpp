@@ -21,9 +21,9 @@ namespace event_commands {
 inline constexpr std::string_view kEventNameRule =
     "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
 
-// any thread. `generation` is the calling document's, taken when the call
-// arrived (Listeners::generation on the caller's label): a listen that runs
-// after its page was replaced records nothing.
+// any thread. `generation` is the calling document's, as the transport
+// stamped the call when it arrived: a listen that runs after its page was
+// replaced records nothing.
 std::expected<boost::json::value, Error> listen(const Webview& caller, const boost::json::value& args,
                                                 event::DocumentGeneration generation);
 std::expected<boost::json::value, Error> unlisten(const Webview& caller, const boost::json::value& args);

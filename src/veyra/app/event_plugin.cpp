@@ -46,16 +46,15 @@ CommandRow async_row(std::string_view name, std::string_view first_key, Body bod
                     }};
 }
 
-// "listen" takes the calling document's generation as the call arrives, on
-// the loop thread and in the engine's order, before the body runs elsewhere.
+// "listen" records for the calling document: the one its web view showed when
+// the call arrived, as the transport stamped it.
 CommandRow listen_row() {
   return CommandRow{"listen", [](Invoke& invoke) {
                       if (json_payload(invoke, "event") == nullptr) return;
-                      const auto& webview = invoke.message.webview;
-                      const auto generation = webview.app_handle().manager().listeners.generation(webview.label());
-                      run_detached(invoke, [generation](Invoke& call) {
-                        return reply(event_commands::listen(
-                            call.message.webview, std::get<boost::json::value>(call.message.payload), generation));
+                      run_detached(invoke, [](Invoke& call) {
+                        return reply(event_commands::listen(call.message.webview,
+                                                            std::get<boost::json::value>(call.message.payload),
+                                                            call.message.document));
                       });
                     }};
 }

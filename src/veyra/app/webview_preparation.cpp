@@ -80,14 +80,18 @@ void register_schemes(const AppHandle& app, PendingWebview& pending, const std::
 
 // Page loads reach the application's handler, then every plugin, then the
 // web view's own handler; none of them while the web view is not recorded.
+// Before them, a commit tells the page listeners which document is current.
 void wrap_page_load(const AppHandle& app, PendingWebview& pending) {
+  pending.on_document_commit_handler = [weak = WeakAppHandle(app), label = pending.label](
+                                           runtime::DocumentStamp document) {
+    if (auto live = weak.lock()) on_main_frame_committed(live->manager(), label, document);
+  };
   pending.on_page_load_handler = [weak = WeakAppHandle(app), label = pending.label,
                                   own = std::move(pending.on_page_load_handler)](
                                      const url::Url& url, runtime::PageLoadEvent event) mutable {
     auto live = weak.lock();
     if (!live) return;
     auto& manager = live->manager();
-    if (event == runtime::PageLoadEvent::Started) on_main_frame_committed(manager, label);
     auto webview = manager.get_webview(label);
     if (!webview) return;
     const PageLoadPayload payload{std::string(url.href()), event};

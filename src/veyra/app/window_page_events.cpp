@@ -172,8 +172,8 @@ void emit_to_webview_pages(const Webview& webview, const runtime::WebviewEvent& 
   (void)emit_filter(webview.app_handle().manager(), page.name, page.payload, &filter);
 }
 
-void on_main_frame_committed(AppManager& manager, std::string_view webview_label) {
-  manager.listeners.main_frame_committed(webview_label);
+void on_main_frame_committed(AppManager& manager, std::string_view webview_label, std::uint64_t document) {
+  manager.listeners.main_frame_committed(webview_label, document);
 }
 
 void emit_created(const AppHandle& app, std::string_view event, std::string_view label) {

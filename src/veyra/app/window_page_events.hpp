@@ -4,6 +4,7 @@
 
 #include "veyra/runtime/window_event.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,8 @@ void emit_to_webview_pages(const Webview& webview, const runtime::WebviewEvent& 
 // "veyra://webview-created"), payload {"label": L}. Errors are dropped.
 void emit_created(const AppHandle& app, std::string_view event, std::string_view label);
 
-// main thread. A main frame committed a new document: the listeners of the old one go.
-void on_main_frame_committed(AppManager& manager, std::string_view webview_label);
+// main thread. A main frame committed the document stamped `document`: the
+// listeners of older documents go.
+void on_main_frame_committed(AppManager& manager, std::string_view webview_label, std::uint64_t document);
 
 }  // namespace veyra

@@ -35,8 +35,19 @@ struct PageRecord {
 };
 
 struct WebviewRecords {
-  DocumentGeneration generation = 0;
+  DocumentGeneration generation = 0;  // the oldest whose records are taken
   std::map<std::string, std::vector<PageRecord>, std::less<>> events;
+
+  // Moves on to `newer`, dropping what older documents recorded. False, and
+  // nothing changed, when `newer` is older than the current generation.
+  bool reach(DocumentGeneration newer) {
+    if (newer < generation) return false;
+    if (newer > generation) {
+      generation = newer;
+      events.clear();
+    }
+    return true;
+  }
 };
 
 }  // namespace
@@ -173,22 +184,22 @@ DocumentGeneration Listeners::generation(std::string_view webview_label) const {
   return it == inner_->pages.end() ? 0 : it->second.generation;
 }
 
-void Listeners::main_frame_committed(std::string_view webview_label) const {
+void Listeners::main_frame_committed(std::string_view webview_label, DocumentGeneration generation) const {
   std::lock_guard lock(inner_->pages_mutex);
   auto it = inner_->pages.find(webview_label);
   if (it == inner_->pages.end()) it = inner_->pages.emplace(std::string(webview_label), WebviewRecords{}).first;
-  ++it->second.generation;
-  it->second.events.clear();
+  (void)it->second.reach(generation);
 }
 
-void Listeners::forget_webview(std::string_view webview_label) const {
+void Listeners::forget_webview(std::string_view webview_label, DocumentGeneration last) const {
   std::lock_guard lock(inner_->pages_mutex);
   auto it = inner_->pages.find(webview_label);
-  if (it == inner_->pages.end()) return;
-  // The entry stays with its generation advanced, so a late record of a gone
-  // document is refused even when a new web view takes the label.
-  ++it->second.generation;
-  it->second.events.clear();
+  if (it == inner_->pages.end()) it = inner_->pages.emplace(std::string(webview_label), WebviewRecords{}).first;
+  // The entry stays, past the gone web view's documents, so a late record of
+  // one of them is refused even when a new web view takes the label.
+  auto& webview = it->second;
+  webview.events.clear();
+  if (last >= webview.generation) webview.generation = last + 1;
 }
 
 bool Listeners::listen_js(std::string_view event, std::string_view webview_label, EventTarget target, EventId id,
@@ -196,7 +207,7 @@ bool Listeners::listen_js(std::string_view event, std::string_view webview_label
   std::lock_guard lock(inner_->pages_mutex);
   auto it = inner_->pages.find(webview_label);
   if (it == inner_->pages.end()) it = inner_->pages.emplace(std::string(webview_label), WebviewRecords{}).first;
-  if (generation != it->second.generation) return false;
+  if (!it->second.reach(generation)) return false;
   auto events = it->second.events.find(event);
   if (events == it->second.events.end())
     events = it->second.events.emplace(std::string(event), std::vector<PageRecord>{}).first;

@@ -10,10 +10,17 @@
 // order, before letting go for good. A queued call therefore always runs, and
 // no thread ever blocks on another thread's handler.
 //
-// Page records carry the generation of the document that made them. A web
-// view's generation advances when its main frame commits a new document, which
-// drops the records of older documents; a record made for an older generation
-// after that is refused.
+// Page records belong to the document that made them, known by its
+// generation: a number that grows with every document a web view commits (and
+// keeps growing when a new web view takes a closed one's label). The registry
+// keeps, per web view, the newest generation it has heard of, from a commit or
+// from a listen; hearing of a newer one drops the records of older documents,
+// and a record made for an older generation afterwards is refused. So a new
+// document's first listen is kept whether it comes before or after the news of
+// its commit, and a late listen from the replaced document is not. Each
+// request is stamped on the main thread when it arrives there, after the
+// engine's commit callback; that the engine itself hands us a request of the
+// new document before that callback is not ours to rule out.
 
 #include "veyra/event/event_target.hpp"
 
@@ -27,7 +34,8 @@
 namespace veyra::event {
 
 using EventId = std::uint32_t;
-// Counts the documents a web view has committed; 0 before the first.
+// The generation of a web view's document: larger for every later document.
+// 0 is older than any document.
 using DocumentGeneration = std::uint64_t;
 
 // An emit: the name and the payload, serialized once.
@@ -70,14 +78,21 @@ class Listeners {
   void emit_filter(EmitArgs args, const TargetFilter* filter) const;
 
   // Page records.
+  // The oldest generation of the web view whose records are still taken: the
+  // newest one heard of, or one past the last of a forgotten web view.
   DocumentGeneration generation(std::string_view webview_label) const;
-  // The web view's main frame committed a new document: its records go.
-  void main_frame_committed(std::string_view webview_label) const;
-  // The web view (or its window) is gone: its records go, and records of its
-  // documents that arrive late are refused.
-  void forget_webview(std::string_view webview_label) const;
+  // The web view's main frame committed the document of `generation`: the
+  // records of older documents go. A generation no newer than the current one
+  // changes nothing.
+  void main_frame_committed(std::string_view webview_label, DocumentGeneration generation) const;
+  // The web view (or its window) is gone, with every document up to `last`:
+  // its records go, and records of those documents that arrive late are
+  // refused. A new web view under the label has newer generations.
+  void forget_webview(std::string_view webview_label, DocumentGeneration last) const;
   // Records a page listener made by the document of `generation`; false (and
-  // nothing recorded) when that document has been replaced already.
+  // nothing recorded) when that document has been replaced already. A newer
+  // generation than the current one is a commit not heard of yet: it becomes
+  // the current one, and the records of older documents go.
   bool listen_js(std::string_view event, std::string_view webview_label, EventTarget target, EventId id,
                  DocumentGeneration generation) const;
   void unlisten_js(std::string_view event, EventId id) const;

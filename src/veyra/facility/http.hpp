@@ -15,6 +15,10 @@ struct HttpRequest {
   std::string uri;  // as the engine gives it, percent-encoding kept
   HttpHeaders headers;
   std::vector<std::uint8_t> body;
+  // The stamp of the main-frame document its web view showed when the request
+  // arrived. The runtime sets it before a scheme handler sees the request;
+  // facilities leave it 0.
+  std::uint64_t document = 0;
 };
 
 struct HttpResponse {

@@ -14,6 +14,7 @@
 #include "veyra/ipc/invoke_body.hpp"
 #include "veyra/ipc/json_reader.hpp"
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct InvokeRequest {
   InvokeBody body;
   HeaderMap headers;
   std::string invoke_key;
+  // The stamp of the main-frame document the web view showed when the call
+  // arrived; the transport handler sets it from the runtime's request.
+  std::uint64_t document = 0;
 };
 
 // A scheme request that is refused before dispatch: answered with status 500

@@ -89,7 +89,9 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   d.platform_configuration = attributes.webview_configuration;
   d.settings = settings_of(attributes);
 
-  BridgeTarget target{WeakRuntimeContext(context), window_id, webview_id, pending.label};
+  // The document the view shows: stamped once now, again at every commit.
+  auto document = std::make_shared<DocumentCell>();
+  BridgeTarget target{WeakRuntimeContext(context), window_id, webview_id, pending.label, document};
   // Engine callbacks, each through its bridge: drags, navigation, new windows, titles.
   if (attributes.drag_drop_handler_enabled) d.callbacks.drag = drag_drop_bridge(target, kind);
   if (pending.navigation_handler) d.callbacks.navigation = navigation_bridge(std::move(pending.navigation_handler));
@@ -119,8 +121,9 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
     d.callbacks.download_finished = download_finished_bridge(pending.download_handler, WeakRuntimeContext(context));
   }
   auto eval_queue = std::make_shared<EvalQueue>();
-  d.callbacks.load =
-      page_load_bridge(std::move(pending.on_page_load_handler), WeakRuntimeContext(context), eval_queue);
+  d.callbacks.load = page_load_bridge(std::move(pending.on_page_load_handler),
+                                      std::move(pending.on_document_commit_handler), WeakRuntimeContext(context),
+                                      eval_queue, document);
   // A page of the application's own where the network failed the page.
   std::shared_ptr<OfflinePage> offline_page;
   if (pending.offline_page) {

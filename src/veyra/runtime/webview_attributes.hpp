@@ -8,6 +8,7 @@
 #include "veyra/config/window_styles.hpp"
 #include "veyra/facility/http.hpp"
 #include "veyra/facility/webview.hpp"
+#include "veyra/runtime/document_stamp.hpp"
 #include "veyra/runtime/geometry.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/offline_page.hpp"
@@ -97,17 +98,19 @@ using NewWindowResponse =
 
 // The IPC transport's request: the posting frame's URL, the posted text, and
 // what the engine stamped on the post: the posting document's serialized
-// origin and whether the main frame posted it.
+// origin and whether the main frame posted it. `document` is the stamp of the
+// main-frame document the web view showed when the post arrived.
 struct IpcRequest {
   std::string uri;
   std::string body;
   std::string origin = "null";
   bool main_frame = false;
+  DocumentStamp document = 0;
 };
 
 // The application's handlers, all called on the main thread. Notifications
-// (IPC messages, titles, page loads, finished downloads, a terminated content
-// process) are called from the event loop after the engine reported them, in
+// (IPC messages, titles, page loads and document commits, finished downloads,
+// a terminated content process) are called from the event loop after the engine reported them, in
 // the engine's order; the decisions the engine waits for (navigation, new
 // windows, a download's destination) and scheme requests are called while the
 // engine waits. See webview_bridges.hpp.
@@ -121,6 +124,9 @@ using DocumentTitleChangedHandler = std::move_only_function<void(std::string_vie
 using WebResourceRequestHandler =
     std::move_only_function<void(const facility::HttpRequest& request, facility::HttpResponse& response)>;
 using PageLoadHandler = std::move_only_function<void(const url::Url& url, PageLoadEvent event)>;
+// Told the stamp of each document the main frame commits, just before the
+// page-load handler hears of the commit.
+using DocumentCommitHandler = std::move_only_function<void(DocumentStamp document)>;
 using DownloadHandler = std::shared_ptr<std::function<bool(const DownloadEvent& event)>>;
 using ContentProcessTerminateHandler = std::move_only_function<void()>;
 
@@ -136,6 +142,7 @@ struct PendingWebview {
   DocumentTitleChangedHandler document_title_changed_handler;
   WebResourceRequestHandler web_resource_request_handler;  // carried; not installed on this platform
   PageLoadHandler on_page_load_handler;
+  DocumentCommitHandler on_document_commit_handler;
   DownloadHandler download_handler;
   ContentProcessTerminateHandler on_web_content_process_terminate_handler;
   // Given, a main-frame page that cannot be reached over the network is shown

@@ -108,12 +108,21 @@ decltype(facility::WebviewCallbacks::download_finished) download_finished_bridge
   };
 }
 
-decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler, WeakRuntimeContext context,
-                                                            std::shared_ptr<EvalQueue> queue) {
+decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler, DocumentCommitHandler commit,
+                                                            WeakRuntimeContext context,
+                                                            std::shared_ptr<EvalQueue> queue,
+                                                            std::shared_ptr<DocumentCell> document) {
   auto shared = handler ? std::make_shared<PageLoadHandler>(std::move(handler)) : nullptr;
-  return [handler = std::move(shared), context = std::move(context), queue = std::move(queue)](
-             facility::LoadEvent event, std::string_view text) {
+  auto on_commit = commit ? std::make_shared<DocumentCommitHandler>(std::move(commit)) : nullptr;
+  return [handler = std::move(shared), on_commit = std::move(on_commit), context = std::move(context),
+          queue = std::move(queue), document = std::move(document)](facility::LoadEvent event, std::string_view text) {
     if (event == facility::LoadEvent::Started) return;
+    if (event == facility::LoadEvent::Committed) {
+      // Requests that arrive from here on belong to the new document, even
+      // while the notification below still waits in the queue.
+      document->stamp = next_document_stamp();
+      if (on_commit) post_notification(context, [on_commit, stamp = document->stamp] { (*on_commit)(stamp); });
+    }
     if (handler) {
       if (auto url = url::Url::parse(text)) {
         const auto kind = event == facility::LoadEvent::Committed ? PageLoadEvent::Started : PageLoadEvent::Finished;
@@ -172,7 +181,8 @@ decltype(facility::WebviewCallbacks::script_message) ipc_bridge(IpcHandler handl
     post_notification(target->context, [handler, target, request = IpcRequest{std::move(message.frame_url),
                                                                                std::move(*message.body),
                                                                                std::move(message.origin),
-                                                                               message.main_frame}]() mutable {
+                                                                               message.main_frame,
+                                                                               target->document->stamp}]() mutable {
       auto context = target->context.lock();
       if (!context) return;
       DetachedWebview webview{target->label, NativeWebviewDispatcher(target->window_id, target->webview_id, *context)};
@@ -202,6 +212,7 @@ facility::SchemeHandler scheme_bridge(std::string scheme, UriSchemeHandler handl
           facility::HttpRequest request, std::unique_ptr<facility::SchemeResponder> responder) mutable {
         auto context = target.context.lock();
         if (!context) return;  // the engine's responder fails the request
+        request.document = target.document->stamp;
         handler(target.label, std::move(request), UriSchemeResponder(*context, std::move(responder)));
       }};
 }

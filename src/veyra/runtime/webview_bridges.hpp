@@ -29,6 +29,8 @@ struct BridgeTarget {
   std::shared_ptr<WindowIdCell> window_id;
   WebviewId webview_id = 0;
   std::string label;
+  // The document the web view shows, read as each request arrives.
+  std::shared_ptr<const DocumentCell> document;
 };
 
 // An unparsable URL is allowed without asking the handler.
@@ -49,9 +51,14 @@ decltype(facility::WebviewCallbacks::download_finished) download_finished_bridge
 
 // The commit of a navigation is the page-load Started event; scripts that
 // waited for the first commit run right after it. Finished follows the load's
-// end. The handler may be empty; an unparsable URL skips the handler only.
-decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler, WeakRuntimeContext context,
-                                                            std::shared_ptr<EvalQueue> queue);
+// end. At the commit the web view's document stamp advances at once, inside
+// the engine's callback, and `commit` is told the new stamp just before the
+// page-load handler hears of it. Either handler may be empty; an unparsable
+// URL skips the page-load handler only.
+decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler handler, DocumentCommitHandler commit,
+                                                            WeakRuntimeContext context,
+                                                            std::shared_ptr<EvalQueue> queue,
+                                                            std::shared_ptr<DocumentCell> document);
 
 decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleChangedHandler handler,
                                                                  WeakRuntimeContext context);
@@ -61,13 +68,16 @@ decltype(facility::WebviewCallbacks::content_process_terminated) content_process
     ContentProcessTerminateHandler handler, BridgeTarget target);
 
 // Drops bodies that are not strings and messages whose frame URL is not a
-// valid URL; otherwise hands the handler (if any) the web view and the request.
+// valid URL; otherwise hands the handler (if any) the web view and the request,
+// stamped with the document the web view showed when the message arrived.
 decltype(facility::WebviewCallbacks::script_message) ipc_bridge(IpcHandler handler, BridgeTarget target);
 
 // Sends each drag to the loop: as a window event for a content web view, as a
 // web view event for a child. Always takes the drag over.
 decltype(facility::WebviewCallbacks::drag) drag_drop_bridge(BridgeTarget target, WebviewKind kind);
 
+// Each request reaches the handler at once, stamped with the document the web
+// view shows.
 facility::SchemeHandler scheme_bridge(std::string scheme, UriSchemeHandler handler, BridgeTarget target);
 
 }  // namespace veyra::runtime

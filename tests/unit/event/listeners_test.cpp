@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <future>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace veyra::event {
 namespace {
+
+constexpr std::string_view kCloseRequested = "veyra://close-requested";
 
 EmitArgs args(std::string event, std::string payload = "null") { return {std::move(event), std::move(payload)}; }
 
@@ -170,40 +174,103 @@ TEST(PageRecords, DeliveriesListEveryWebviewWithARecordForTheEventEvenWithoutAMa
 // impossible to close, and records piled up with every reload.
 TEST(PageRecords, ACommittedDocumentDropsTheRecordsOfTheOldOneAndKeepsTheNewOnes) {
   Listeners listeners;
-  listeners.main_frame_committed("main");
-  const auto first = listeners.generation("main");
-  EXPECT_EQ(first, 1u);
-  EXPECT_TRUE(listeners.listen_js("veyra://close-requested", "main", EventTarget::window("main"), 0, first));
+  listeners.main_frame_committed("main", 1);
+  EXPECT_EQ(listeners.generation("main"), 1u);
+  EXPECT_TRUE(listeners.listen_js("veyra://close-requested", "main", EventTarget::window("main"), 0, 1));
   listeners.listen_js("e", "other", EventTarget::any(), 1, listeners.generation("other"));
 
-  listeners.main_frame_committed("main");
-  const auto second = listeners.generation("main");
+  listeners.main_frame_committed("main", 2);
   EXPECT_EQ(listeners.page_record_count(), 1u);  // only the other web view's
-  // A listen the old document sent that is recorded only now is refused; the
-  // new document's first listen is kept whether it comes before or after.
-  EXPECT_FALSE(listeners.listen_js("veyra://close-requested", "main", EventTarget::window("main"), 2, first));
-  EXPECT_TRUE(listeners.listen_js("veyra://close-requested", "main", EventTarget::window("main"), 3, second));
+  EXPECT_TRUE(listeners.listen_js("veyra://close-requested", "main", EventTarget::window("main"), 3, 2));
   EXPECT_EQ(listeners.page_record_count(), 2u);
 
   // Reloading many times does not grow the records.
-  for (int i = 0; i < 100; ++i) {
-    listeners.main_frame_committed("main");
-    listeners.listen_js("e", "main", EventTarget::any(), listeners.next_id(), listeners.generation("main"));
+  for (DocumentGeneration generation = 3; generation < 103; ++generation) {
+    listeners.main_frame_committed("main", generation);
+    listeners.listen_js("e", "main", EventTarget::any(), listeners.next_id(), generation);
   }
   EXPECT_EQ(listeners.page_record_count(), 2u);
 }
 
+// A request is stamped with its document when it arrives, but the news of a
+// commit waits in the loop's queue: the new document's listen may be recorded
+// before that news, and an old document's listen after it. Document 1 is the
+// old page, 2 the new one.
+TEST(PageRecords, TheNewDocumentsListenSurvivesTheNewsOfItsCommitInEitherOrder) {
+  struct Step {
+    enum Kind : std::uint8_t { Commit, Listen } kind;
+    DocumentGeneration generation;
+    bool recorded = true;  // for a listen: whether it is taken
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::size_t> kept;  // the listens (by step index) left at the end
+  };
+  using S = Step;
+  const Case cases[] = {
+      {"the commit is heard before the new listen",
+       {{S::Listen, 1}, {S::Commit, 2}, {S::Listen, 2}},
+       {2}},
+      {"the new listen comes before the news of its commit",
+       {{S::Listen, 1}, {S::Listen, 2}, {S::Commit, 2}},
+       {1}},
+      {"a late listen of the old page after the new listen, before the commit news",
+       {{S::Listen, 1}, {S::Listen, 2}, {S::Listen, 1, false}, {S::Commit, 2}},
+       {1}},
+      {"a late listen of the old page after the commit news",
+       {{S::Listen, 1}, {S::Commit, 2}, {S::Listen, 1, false}, {S::Listen, 2}},
+       {3}},
+      {"a navigation without any listen leaves nothing", {{S::Listen, 1}, {S::Commit, 2}}, {}},
+      {"the news of an older commit drops nothing",
+       {{S::Commit, 2}, {S::Listen, 3}, {S::Commit, 2}, {S::Commit, 3}},
+       {1}},
+      {"two commits heard late drop the first page's listens, not the third's",
+       {{S::Listen, 1}, {S::Listen, 3}, {S::Commit, 2}, {S::Listen, 2, false}, {S::Commit, 3}},
+       {1}},
+  };
+  for (const auto& c : cases) {
+    Listeners listeners;
+    listeners.main_frame_committed("main", 1);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const auto& step = c.steps[i];
+      if (step.kind == S::Commit) {
+        listeners.main_frame_committed("main", step.generation);
+        continue;
+      }
+      EXPECT_EQ(listeners.listen_js(kCloseRequested, "main", EventTarget::window("main"), static_cast<EventId>(i),
+                                    step.generation),
+                step.recorded)
+          << c.name << ", step " << i;
+    }
+    std::vector<EventId> kept(c.kept.begin(), c.kept.end());
+    const auto deliveries = listeners.page_deliveries(kCloseRequested, nullptr);
+    EXPECT_EQ(deliveries.empty() ? std::vector<EventId>{} : deliveries.front().ids, kept) << c.name;
+  }
+}
+
 TEST(PageRecords, AForgottenWebviewLosesItsRecordsAndRefusesLateOnes) {
   Listeners listeners;
-  listeners.main_frame_committed("v");
-  const auto generation = listeners.generation("v");
-  listeners.listen_js("e", "v", EventTarget::any(), 0, generation);
-  listeners.forget_webview("v");
+  listeners.main_frame_committed("v", 1);
+  listeners.listen_js("e", "v", EventTarget::any(), 0, 1);
+  // Gone with documents up to 3, though only 1 was heard of.
+  listeners.forget_webview("v", 3);
   EXPECT_EQ(listeners.page_record_count(), 0u);
-  EXPECT_FALSE(listeners.listen_js("e", "v", EventTarget::any(), 1, generation));
-  // A new web view under the label starts after its first commit.
-  listeners.main_frame_committed("v");
-  EXPECT_TRUE(listeners.listen_js("e", "v", EventTarget::any(), 2, listeners.generation("v")));
+  for (DocumentGeneration late : {1, 2, 3}) {
+    EXPECT_FALSE(listeners.listen_js("e", "v", EventTarget::any(), 1, late)) << late;
+  }
+  listeners.main_frame_committed("v", 3);  // late news of the gone web view
+  EXPECT_FALSE(listeners.listen_js("e", "v", EventTarget::any(), 1, 3));
+  // A new web view under the label has newer documents, listening before or
+  // after the news of its first commit.
+  EXPECT_TRUE(listeners.listen_js("e", "v", EventTarget::any(), 2, 4));
+  listeners.main_frame_committed("v", 5);
+  EXPECT_TRUE(listeners.listen_js("e", "v", EventTarget::any(), 3, 5));
+  EXPECT_EQ(listeners.page_record_count(), 1u);
+  // A label never heard of is closed the same way.
+  listeners.forget_webview("w", 7);
+  EXPECT_FALSE(listeners.listen_js("e", "w", EventTarget::any(), 4, 6));
+  EXPECT_TRUE(listeners.listen_js("e", "w", EventTarget::any(), 5, 8));
 }
 
 }  // namespace

@@ -118,6 +118,55 @@ TEST_F(BridgeTest, TheIpcBridgeCarriesTheEnginesOriginStampAndMainFrameFlag) {
                         {"https://example.com:8443", true}, {"veyra://localhost", false}, {"null", false}}));
 }
 
+// A commit moves the web view to a new document stamp inside the engine's
+// call, while its news waits in the loop's queue. A scheme request is stamped
+// and handled as it arrives; a posted message is stamped as it arrives and
+// handled from the queue, in the engine's order.
+TEST_F(BridgeTest, RequestsCarryTheDocumentTheirWebViewShowedWhenTheyArrived) {
+  std::vector<std::pair<std::string, DocumentStamp>> heard;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.ipc_handler = [&](DetachedWebview, IpcRequest request) {
+    heard.emplace_back("message " + request.body, request.document);
+  };
+  pending.register_uri_scheme_protocol("app", [&](std::string_view, facility::HttpRequest request, UriSchemeResponder) {
+    heard.emplace_back("scheme " + request.uri, request.document);
+  });
+  pending.on_document_commit_handler = [&](DocumentStamp document) { heard.emplace_back("commit", document); };
+  pending.on_page_load_handler = [&](const url::Url&, PageLoadEvent event) {
+    if (event == PageLoadEvent::Started) heard.emplace_back("started", 0);
+  };
+  build(std::move(pending));
+  const auto page = native;
+  facility.send_scheme_request(page, "app", {.method = "GET", .uri = "app://localhost/before"});
+  facility.post_message(page, "https://example.com/", "old");
+  facility.load(page, facility::LoadEvent::Committed, "https://example.com/next");
+  facility.send_scheme_request(page, "app", {.method = "GET", .uri = "app://localhost/after"});
+  facility.post_message(page, "https://example.com/next", "new");
+  ASSERT_EQ(heard.size(), 2u);  // the scheme requests, at once
+  const auto before = heard[0].second;
+  const auto after = heard[1].second;
+  EXPECT_GT(after, before);
+
+  // A web view built later starts above every document before it.
+  std::optional<DocumentStamp> later;
+  auto second = pending_webview("second", "https://example.com/");
+  second.register_uri_scheme_protocol(
+      "app", [&](std::string_view, facility::HttpRequest request, UriSchemeResponder) { later = request.document; });
+  build(std::move(second));
+  facility.send_scheme_request(native, "app", {.method = "GET", .uri = "app://localhost/"});
+  ASSERT_TRUE(later.has_value());
+  EXPECT_GT(*later, after);
+
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(heard, (std::vector<std::pair<std::string, DocumentStamp>>{{"scheme app://localhost/before", before},
+                                                                       {"scheme app://localhost/after", after},
+                                                                       {"message old", before},
+                                                                       {"commit", after},
+                                                                       {"started", 0},
+                                                                       {"message new", after}}));
+}
+
 TEST_F(BridgeTest, ScriptsEvaluatedBeforeTheFirstCommitRunAfterItInOrder) {
   std::vector<std::string> order;
   auto pending = pending_webview("main", "https://example.com/");

@@ -74,7 +74,7 @@ void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const a
 
   // `full` stays here: a command may move the invoke (and its resolver) to another thread.
   const std::string full = std::move(request.cmd);
-  Invoke invoke{InvokeMessage{webview, {}, std::move(request.body), std::move(request.headers)},
+  Invoke invoke{InvokeMessage{webview, {}, std::move(request.body), std::move(request.headers), request.document},
                 InvokeResolver(full, std::move(responder)), std::nullopt};
   auto access = acl::check_access(manager.runtime_authority, full, webview.window_label(), webview.label(), origin);
   invoke.acl = std::move(access.entries);

@@ -31,6 +31,9 @@ struct InvokeMessage {
   std::string command;
   InvokeBody payload;
   ipc::HeaderMap headers;
+  // The stamp of the main-frame document the web view showed when the call
+  // arrived: the generation of the calling document (event::DocumentGeneration).
+  std::uint64_t document = 0;
 
   StateManager& state() const;
 };

@@ -30,8 +30,10 @@ runtime::UriSchemeHandler ipc_scheme_handler(AppHandle app) {
     const auto manager = weak.lock();
     const auto webview = manager ? manager->get_webview(label) : std::nullopt;
     if (!webview) return std::move(responder).respond(ipc::failure_answer("failed to acquire webview reference"));
+    const auto document = request.document;
     auto parsed = ipc::parse_scheme_request(std::move(request), state->reader);
     if (!parsed) return std::move(responder).respond(ipc::failure_answer(parsed.error().text));
+    parsed->document = document;
     const acl::Origin& origin = state->origins.classify(parsed->origin, *manager);
     dispatch_invoke(*webview, std::move(*parsed), origin,
                     [responder = std::move(responder)](InvokeResponse response) mutable {
@@ -52,6 +54,7 @@ runtime::IpcHandler ipc_message_handler(AppHandle app) {
       (void)webview->dispatcher().eval_script(ipc::json_error_console_script(parsed.error()));
       return;
     }
+    parsed->document = request.document;
     const acl::Origin& origin = state->origins.classify(parsed->origin, *manager);
     const CallbackFn callback = parsed->callback;
     const CallbackFn error = parsed->error;
