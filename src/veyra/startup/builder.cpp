@@ -111,7 +111,7 @@ std::expected<App, Error> Builder::build(Context context, facility::Facility& fa
   }
 
   // The built-in command sets, each initialized as it is added.
-  for (auto& plugin : builtin_command_plugins()) {
+  for (auto& plugin : builtin_command_plugins(manager->webview_manager.os_name)) {
     if (auto added = handle.plugin(std::move(plugin)); !added) return std::unexpected(added.error());
   }
 

@@ -4,6 +4,7 @@
 #include "veyra/app/bridge/channel_plugin.hpp"
 #include "veyra/app/event_plugin.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
+#include "veyra/window/window_commands.hpp"
 
 namespace veyra {
 namespace {
@@ -14,12 +15,14 @@ std::unique_ptr<Plugin> bare_plugin(std::string name) { return PluginBuilder(std
 
 }  // namespace
 
-std::vector<std::unique_ptr<Plugin>> builtin_command_plugins() {
+std::vector<std::unique_ptr<Plugin>> builtin_command_plugins(std::string_view os_name) {
   std::vector<std::unique_ptr<Plugin>> plugins;
   for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
     const std::string_view set = name;
     if (set == "event") {
       plugins.push_back(event_plugin());
+    } else if (set == "window") {
+      plugins.push_back(window::window_plugin(os_name));
     } else if (set == "app") {
       plugins.push_back(app_plugin());
     } else if (set == "image") {

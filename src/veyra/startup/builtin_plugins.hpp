@@ -11,8 +11,8 @@
 namespace veyra {
 
 // The command sets, in registration order: "path", "event", "window",
-// "webview", "app", "resources", "image", "menu".
-std::vector<std::unique_ptr<Plugin>> builtin_command_plugins();
+// "webview", "app", "resources", "image", "menu". Page scripts are rendered for `os_name`.
+std::vector<std::unique_ptr<Plugin>> builtin_command_plugins(std::string_view os_name);
 
 // The channel plugin (kChannelPluginName), registered after the command sets
 // and the shared state.
