@@ -9,7 +9,7 @@
 
 namespace veyra {
 
-// main thread. Creates the window that `config` describes and the web view,
+// any thread. Creates the window that `config` describes and the web view,
 // prepared like every other, that fills it; both are recorded on success.
 std::expected<void, Error> create_configured_window(const AppHandle& app, const config::WindowConfig& config);
 

@@ -4,6 +4,7 @@
 #include "veyra/app/bridge/channel_plugin.hpp"
 #include "veyra/app/event_plugin.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
+#include "veyra/webview/webview_commands.hpp"
 #include "veyra/window/window_commands.hpp"
 
 namespace veyra {
@@ -29,6 +30,8 @@ std::vector<std::unique_ptr<Plugin>> builtin_command_plugins(std::string_view os
       plugins.push_back(image_plugin());
     } else if (set == "resources") {
       plugins.push_back(resources_plugin());
+    } else if (set == "webview") {
+      plugins.push_back(webview_plugin());
     } else {
       plugins.push_back(bare_plugin(name));
     }
