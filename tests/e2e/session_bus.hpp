@@ -5,13 +5,13 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace veyra::e2e {
 
@@ -76,8 +76,7 @@ class LauncherEntryListener {
       return;
     }
     g_dbus_connection_signal_subscribe(
-        connection_, nullptr, "com.canonical.Unity.LauncherEntry", "Update", nullptr, nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE,
+        connection_, nullptr, "com.canonical.Unity.LauncherEntry", "Update", nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
             gpointer self) {
           LauncherUpdate u;

@@ -23,6 +23,8 @@
 #include "tovenmark/access_tables.hpp"
 #include "tovenmark/context.hpp"
 #include "veyra/app/app_manager.hpp"
+#include "veyra/e2e/window_commands_invoke.js.hpp"
+#include "veyra/e2e/window_commands_main.html.hpp"
 #include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/ipc/access/core_manifests.hpp"
 #include "veyra/startup/builder.hpp"
@@ -54,22 +56,7 @@ const std::string kMainPage = "testapp://localhost/main.html";
 const std::string kDriverPage = "testapp://localhost/driver.html";
 const std::string kSecondPage = "testapp://localhost/second.html";
 
-// The main page: a drag region across its top, and a listener that keeps the
-// window open when it is asked to close.
-constexpr const char* kMainHtml = R"(<!doctype html>
-<html><head><meta charset="utf-8"><title>main</title>
-<style>body { margin: 0 } #bar { height: 100px; background: #ccd }</style></head>
-<body><div id="bar" data-veyra-drag-region>drag here</div>
-<script>
-window.closeRequests = 0;
-const internals = window.__VEYRA_INTERNALS__;
-internals.invoke('plugin:event|listen', {
-  event: 'veyra://close-requested',
-  target: { kind: 'WebviewWindow', label: 'main' },
-  handler: internals.transformCallback(() => { closeRequests += 1; }),
-}).then((id) => { window.listening = id; }, (e) => { window.listening = 'rejected: ' + e; });
-</script></body></html>)";
-
+// The main page (a drag region, a close listener) is a file of its own.
 constexpr const char* kDriverHtml = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>driver</title></head><body>driver</body></html>)";
 
@@ -80,7 +67,7 @@ constexpr const char* kSecondHtml = R"(<!doctype html>
 UriSchemeProtocolHandler test_scheme() {
   return std::make_shared<UriSchemeProtocol>(
       [](const UriSchemeContext&, facility::HttpRequest request, runtime::UriSchemeResponder responder) {
-        static const std::map<std::string, const char*> pages = {
+        static const std::map<std::string, std::string_view> pages = {
             {kMainPage, kMainHtml}, {kDriverPage, kDriverHtml}, {kSecondPage, kSecondHtml}};
         facility::HttpResponse response;
         std::string body;
@@ -100,9 +87,8 @@ UriSchemeProtocolHandler test_scheme() {
 RuntimeAuthority test_authority() {
   auto tables = acl::to_resolved(tovenmark::access_tables());
   const acl::ResolvedCommand driver{acl::ExecutionContext::local(), {"driver"}, {}, {}};
-  for (const char* name :
-       {"set_title", "set_size", "set_position", "set_badge_count", "close", "destroy", "title", "inner_size",
-        "outer_position", "get_all_windows", "is_visible"}) {
+  for (const char* name : {"set_title", "set_size", "set_position", "set_badge_count", "close", "destroy", "title",
+                           "inner_size", "outer_position", "get_all_windows", "is_visible"}) {
     tables.allowed[acl::command_key("window", name)].push_back(driver);
   }
   for (const char* name : {"create_webview_window", "get_all_webviews", "webview_size"}) {
@@ -121,17 +107,10 @@ struct Answer {
 
   std::string text() const {
     if (!answered) return "<no answer>";
-    return (ok ? "ok " : "error ") + (value.is_string() && !ok ? std::string(value.get_string())
-                                                                 : boost::json::serialize(value));
+    return (ok ? "ok " : "error ") +
+           (value.is_string() && !ok ? std::string(value.get_string()) : boost::json::serialize(value));
   }
 };
-
-constexpr const char* kInvokeBody = R"(
-try {
-  return JSON.stringify({ ok: true, value: await window.__VEYRA_INTERNALS__.invoke(command, JSON.parse(args)) });
-} catch (e) {
-  return JSON.stringify({ ok: false, value: typeof e === 'string' ? e : String(e) });
-})";
 
 // main thread. Calls `command` with `args` from the page in `view`; `into`
 // gets the answer (it must outlive the loop).
@@ -142,7 +121,8 @@ void page_invoke(WebKitWebView* view, const std::string& command, const boost::j
   g_variant_builder_add(&builder, "{sv}", "command", g_variant_new_string(command.c_str()));
   g_variant_builder_add(&builder, "{sv}", "args", g_variant_new_string(boost::json::serialize(args).c_str()));
   webkit_web_view_call_async_javascript_function(
-      view, kInvokeBody, -1, g_variant_builder_end(&builder), nullptr, nullptr, nullptr,
+      view, kInvokeBody.data(), static_cast<gssize>(kInvokeBody.size()), g_variant_builder_end(&builder), nullptr,
+      nullptr, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         auto& answer = *static_cast<Answer*>(data);
         answer.answered = true;
@@ -277,7 +257,9 @@ const std::vector<PositionCase>& position_cases() {
   return cases;
 }
 
-const std::string kDriverTitle = "Fahrplan \xe2\x80\x93 \xc3\x9c" "bersicht";
+const std::string kDriverTitle =
+    "Fahrplan \xe2\x80\x93 \xc3\x9c"
+    "bersicht";
 
 bool maximized_state(const std::vector<std::string>& state) {
   return std::ranges::find(state, "_NET_WM_STATE_MAXIMIZED_VERT") != state.end() &&
@@ -390,21 +372,22 @@ Outcome run_window_commands() {
   auto from_driver = [&](const std::string& command, boost::json::value args, Answer& into) {
     page_invoke(driver_window.view, command, args, into);
   };
-  // A real double click on the main page's drag region.
-  auto double_click = [&] {
+  // A real double click on the main page's drag region, `across` pixels from
+  // its left edge (clicks at one spot soon after a double click count on as
+  // a third and a fourth).
+  auto double_click = [&](int across) {
     const auto client = x.client(main.xid);
     const auto view = view_rect(main);
     if (!client) return;
-    pointer.move_to(client->x + view.x + 300, client->y + view.y + 50);
+    pointer.move_to(client->x + view.x + across, client->y + view.y + 50);
     for (int i = 0; i < 2; ++i) {
       pointer.press();
       pointer.release();
     }
   };
 
-  const std::vector<std::string> main_reads = {"title",          "inner_size",     "outer_size",
-                                               "inner_position", "outer_position", "is_maximized",
-                                               "current_monitor"};
+  const std::vector<std::string> main_reads = {"title",          "inner_size",   "outer_size",     "inner_position",
+                                               "outer_position", "is_maximized", "current_monitor"};
   const std::vector<std::string> main_webview_reads = {"get_all_webviews", "webview_size", "webview_position"};
 
   std::vector<LoopSteps::Step> steps = {
@@ -414,7 +397,8 @@ Outcome run_window_commands() {
          return main_shown() && driver_shown() && settled(main) && listening();
        },
        [&] {
-         for (const auto& name : main_reads) page_invoke(main.view, "plugin:window|" + name, boost::json::object{}, outcome.reads[name]);
+         for (const auto& name : main_reads)
+           page_invoke(main.view, "plugin:window|" + name, boost::json::object{}, outcome.reads[name]);
          for (const auto& name : main_webview_reads) {
            page_invoke(main.view, "plugin:webview|" + name, boost::json::object{}, outcome.reads[name]);
          }
@@ -433,17 +417,20 @@ Outcome run_window_commands() {
          outcome.main_state = probe.net_wm_state(main.xid);
          outcome.screen = x.screen();
          outcome.work_area = x.work_area();
-         double_click();
+         double_click(300);
        }},
       {"a double click on the drag region maximizes the window",
-       [&] { return maximized_state(probe.net_wm_state(main.xid)) && settled(main); },
+       [&] {
+         const auto frame = x.frame(main.xid);
+         return maximized_state(probe.net_wm_state(main.xid)) && frame && frame == outcome.work_area && settled(main);
+       },
        [&] {
          outcome.maximized = geometry(main);
          page_invoke(main.view, "plugin:window|is_maximized", boost::json::object{}, outcome.maximized_answer);
          page_invoke(main.view, "plugin:window|inner_size", boost::json::object{}, outcome.maximized_inner_size);
        }},
-      {"main's page reads the maximized window",
-       answered({&outcome.maximized_answer, &outcome.maximized_inner_size}), double_click},
+      {"main's page reads the maximized window", answered({&outcome.maximized_answer, &outcome.maximized_inner_size}),
+       [&] { double_click(700); }},
       {"a second double click restores it",
        [&] {
          if (maximized_state(probe.net_wm_state(main.xid)) || !settled(main)) return false;
@@ -456,7 +443,9 @@ Outcome run_window_commands() {
          page_invoke(main.view, "plugin:window|is_maximized", boost::json::object{}, outcome.restored_answer);
        }},
       {"main's page reads the restored window", answered({&outcome.restored_answer}),
-       [&] { from_driver("plugin:window|set_title", {{"value", kDriverTitle}}, outcome.set_title); }},
+       [&] {
+         from_driver("plugin:window|set_title", {{"value", kDriverTitle}}, outcome.set_title);
+       }},
       {"the driver's new title reaches X",
        [&] {
          outcome.driver_x_title = probe.net_wm_name(driver_window.xid);
@@ -515,7 +504,9 @@ Outcome run_window_commands() {
                     std::ranges::any_of(outcome.launcher_updates,
                                         [](const LauncherUpdate& u) { return u.count == 7 && u.count_visible; });
            },
-           [&] { from_driver("plugin:window|set_badge_count", {{"value", nullptr}}, outcome.badge[1]); }},
+           [&] {
+             from_driver("plugin:window|set_badge_count", {{"value", nullptr}}, outcome.badge[1]);
+           }},
           {"the removed badge count reaches the session bus",
            [&] { return outcome.badge[1].answered && !outcome.launcher_updates.back().count_visible; },
            [&] {
@@ -537,9 +528,10 @@ Outcome run_window_commands() {
              from_driver("plugin:window|get_all_windows", boost::json::object{}, outcome.windows_listed);
              from_driver("plugin:webview|get_all_webviews", boost::json::object{}, outcome.webviews_listed);
            }},
-          {"the driver lists the windows and web views",
-           answered({&outcome.windows_listed, &outcome.webviews_listed}),
-           [&] { from_driver("plugin:window|close", {{"label", "main"}}, outcome.close); }},
+          {"the driver lists the windows and web views", answered({&outcome.windows_listed, &outcome.webviews_listed}),
+           [&] {
+             from_driver("plugin:window|close", {{"label", "main"}}, outcome.close);
+           }},
           {"main's page hears the close request",
            [&, heard = page_says(&main.view, "String(window.closeRequests)", "1", outcome.close_requests)] {
              return outcome.close.answered && heard();
@@ -549,15 +541,22 @@ Outcome run_window_commands() {
              page_invoke(main.view, "plugin:window|is_visible", boost::json::object{}, outcome.main_alive);
            }},
           {"main still answers", answered({&outcome.main_alive}),
-           [&] { from_driver("plugin:window|destroy", {{"label", "main"}}, outcome.destroy_main); }},
+           [&] {
+             from_driver("plugin:window|destroy", {{"label", "main"}}, outcome.destroy_main);
+           }},
           {"destroying main takes its window away",
-           [&] { return !x.is_managed(main.xid) && !handle.manager().get_window("main"); },
+           [&] {
+             return outcome.destroy_main.answered && !x.is_managed(main.xid) && !handle.manager().get_window("main");
+           },
            [&] {
              outcome.main_gone = true;
              from_driver("plugin:window|destroy", {{"label", "second"}}, outcome.destroy_second);
            }},
           {"destroying the created window takes it away",
-           [&] { return !x.is_managed(second.xid) && !handle.manager().get_window("second"); },
+           [&] {
+             return outcome.destroy_second.answered && !x.is_managed(second.xid) &&
+                    !handle.manager().get_window("second");
+           },
            [&] {
              outcome.second_gone = true;
              // The last window: the application ends.
@@ -565,7 +564,8 @@ Outcome run_window_commands() {
            }},
       });
 
-  LoopSteps sequence(std::move(steps), [] { gtk_main_quit(); }, 1500);  // 30 s a step: the machine may be busy
+  LoopSteps sequence(
+      std::move(steps), [] { gtk_main_quit(); }, 1500);  // 30 s a step: the machine may be busy
   sequence.start();
   outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
   outcome.stuck_at = sequence.stuck_at();

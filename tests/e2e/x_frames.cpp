@@ -17,7 +17,8 @@ namespace {
 // the test's own requests run.
 class IgnoredErrors {
  public:
-  explicit IgnoredErrors(Display* dpy) : dpy_(dpy), previous_(XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; })) {}
+  explicit IgnoredErrors(Display* dpy)
+      : dpy_(dpy), previous_(XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; })) {}
   ~IgnoredErrors() {
     XSync(dpy_, False);
     XSetErrorHandler(previous_);
@@ -37,8 +38,8 @@ std::vector<long> cardinals(Display* dpy, Window w, const char* name, Atom type)
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::vector<long> out;
-  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 4096, False, type, &actual, &format, &count,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 4096, False, type, &actual, &format, &count, &after,
+                         &data) == Success &&
       data != nullptr && format == 32) {
     // Xlib hands 32-bit items back as longs.
     const auto* items = reinterpret_cast<const long*>(data);
