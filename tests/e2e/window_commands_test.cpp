@@ -17,7 +17,6 @@
 // for CTest); the cases read its outcome.
 
 #include "loop_steps.hpp"
-#include "page_server.hpp"
 #include "session_bus.hpp"
 #include "shell_fixture.hpp"
 #include "tovenmark/access_tables.hpp"
@@ -82,8 +81,8 @@ UriSchemeProtocolHandler test_scheme() {
       });
 }
 
-// The product's tables, and every window and webview command (and the event
-// commands) for local pages in the window "driver".
+// The product's tables, and the window and webview commands the driver calls,
+// for local pages in the window "driver".
 RuntimeAuthority test_authority() {
   auto tables = acl::to_resolved(tovenmark::access_tables());
   const acl::ResolvedCommand driver{acl::ExecutionContext::local(), {"driver"}, {}, {}};
@@ -699,7 +698,8 @@ TEST_F(WindowCommands, TheBadgeCountReachesTheLauncherEntryOnTheSessionBus) {
   const auto& set = o.launcher_updates.front();
   EXPECT_EQ(set.count, 7);
   EXPECT_TRUE(set.count_visible);
-  EXPECT_TRUE(set.uri.starts_with("application://") && set.uri.ends_with(".desktop")) << set.uri;
+  // Keyed by the package name.
+  EXPECT_EQ(set.uri, "application://Tovenmark Dev.desktop");
   const auto& removed = o.launcher_updates.back();
   EXPECT_FALSE(removed.count_visible);
   EXPECT_EQ(removed.uri, set.uri);
