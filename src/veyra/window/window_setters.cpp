@@ -1,6 +1,8 @@
 // The window commands that convert what the page sent before the window
-// sees it: every number is read into its type and held to what the display
-// can show here, so a refused value changes nothing.
+// sees it. Values are read as arguments, before the window is looked up, as
+// the argument reader reads every other value; every number is read into its
+// type and held to what the display can show here, so a refused value
+// changes nothing.
 #include "veyra/app/js_image.hpp"
 #include "veyra/app/webview.hpp"
 #include "veyra/config/package_info.hpp"
@@ -48,8 +50,7 @@ std::string desktop_entry(const Window& window) {
   return desktop_entry_name(window.app_handle().package_info().name);
 }
 
-// Runs `operation` on the named window once `value` converted; the argument
-// error, before the window is even looked up, when it does not.
+// Runs `operation` on the named window once `value` converted.
 template <typename T, typename Operation>
 CommandResult convert_then(const Invoke& invoke, const std::optional<std::string>& label,
                            std::expected<T, Error> value, Operation operation) {
@@ -149,12 +150,12 @@ CommandResult request_user_attention(Invoke& invoke, ValueArgs<std::optional<Jso
 CommandResult set_icon(Invoke& invoke, ValueArgs<Json> args) {
   auto image = js_image_from_json(args.value);
   if (!image) return std::unexpected(invalid_value(invoke, image.error()));
+  auto window = target(invoke, args.label);
+  if (!window) return std::unexpected(std::move(window.error()));
   auto pixels = into_img(std::move(*image), invoke.message.webview.resources());
   if (!pixels) return std::unexpected(std::move(pixels.error()));
   auto icon = icon_from_rgba((*pixels)->rgba(), (*pixels)->width(), (*pixels)->height());
   if (!icon) return std::unexpected(Error(runtime::Error(runtime::ErrorKind::InvalidIcon, std::move(icon.error()))));
-  auto window = target(invoke, args.label);
-  if (!window) return std::unexpected(std::move(window.error()));
   return sent(window->dispatcher().set_icon(std::move(*icon)));
 }
 
