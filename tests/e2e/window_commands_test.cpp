@@ -265,16 +265,35 @@ bool maximized_state(const std::vector<std::string>& state) {
          std::ranges::find(state, "_NET_WM_STATE_MAXIMIZED_HORZ") != state.end();
 }
 
+// The run's own data and cache directories, removed with it.
+struct TemporaryHome {
+  TemporaryHome() {
+    char pattern[] = "/tmp/veyra-e2e-window-commands-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    path = pattern;
+    setenv("XDG_DATA_HOME", (path / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (path / "cache").c_str(), 1);
+  }
+  ~TemporaryHome() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  TemporaryHome(const TemporaryHome&) = delete;
+  TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+  std::filesystem::path path;
+};
+
 Outcome run_window_commands() {
   Outcome outcome;
-  char pattern[] = "/tmp/veyra-e2e-window-commands-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  // What page callbacks write to lives longer than the application.
+  std::string main_listening;
+  Answer last_destroy;  // never comes: the page goes with its window
+  const TemporaryHome home;
+  if (home.path.empty()) {
     outcome.failure = "no temporary directory";
     return outcome;
   }
-  const std::filesystem::path home = pattern;
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
 
   SessionBus bus;
   if (bus.address().empty()) {
@@ -322,8 +341,6 @@ Outcome run_window_commands() {
   Shown main;
   Shown driver_window;
   Shown second;
-  std::string main_listening;
-  Answer last_destroy;  // never comes: the page goes with its window
 
   // The window `label` once it is shown with its page loaded and managed.
   auto shown = [&](const char* label, Shown& into) {
@@ -568,9 +585,6 @@ Outcome run_window_commands() {
   sequence.start();
   outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
   outcome.stuck_at = sequence.stuck_at();
-
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
   return outcome;
 }
 
