@@ -216,6 +216,7 @@ struct Outcome {
   std::vector<LauncherUpdate> launcher_updates;
   Answer created;
   Geometry second;
+  std::string second_x_title;
   std::string second_page;
   std::string second_uri;
   Answer windows_listed;
@@ -540,6 +541,7 @@ Outcome run_window_commands() {
            },
            [&] {
              outcome.second = geometry(second);
+             outcome.second_x_title = probe.net_wm_name(second.xid);
              outcome.second_uri = webkit_web_view_get_uri(second.view);
              from_driver("plugin:window|get_all_windows", boost::json::object{}, outcome.windows_listed);
              from_driver("plugin:webview|get_all_webviews", boost::json::object{}, outcome.webviews_listed);
@@ -724,6 +726,7 @@ TEST_F(WindowCommands, CreateWebviewWindowOpensASecondXWindowShowingItsPage) {
   EXPECT_EQ(o.created.text(), "ok null");
   EXPECT_EQ(o.second_page, "second page: " + kSecondPage);
   EXPECT_EQ(o.second_uri, kSecondPage);
+  EXPECT_EQ(o.second_x_title, "Second");
   ASSERT_TRUE(o.second.client && o.second.frame);
   EXPECT_EQ(o.second.client->width, 400);
   EXPECT_EQ(o.second.client->height, 300 + o.second.view.y);
