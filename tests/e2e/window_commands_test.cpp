@@ -414,8 +414,9 @@ Outcome run_window_commands() {
          return main_shown() && driver_shown() && settled(main) && listening();
        },
        [&] {
-         for (const auto& name : main_reads)
+         for (const auto& name : main_reads) {
            page_invoke(main.view, "plugin:window|" + name, boost::json::object{}, outcome.reads[name]);
+         }
          for (const auto& name : main_webview_reads) {
            page_invoke(main.view, "plugin:webview|" + name, boost::json::object{}, outcome.reads[name]);
          }
