@@ -27,7 +27,7 @@
 #include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/ipc/access/core_manifests.hpp"
 #include "veyra/startup/builder.hpp"
-#include "x_frames.hpp"
+#include "x_placement.hpp"
 #include "x_pointer.hpp"
 
 #include <gtest/gtest.h>
@@ -336,7 +336,7 @@ Outcome run_window_commands() {
   App app = std::move(*built);
   const AppHandle handle = app.handle();
 
-  XFrames x;
+  XPlacement x;
   XProbe probe;
   XPointer pointer;
   Shown main;
@@ -354,7 +354,7 @@ Outcome run_window_commands() {
         into.window = reinterpret_cast<GtkWindow*>(*native);
         into.view = find_widget<WebKitWebView>(GTK_WIDGET(into.window), WEBKIT_TYPE_WEB_VIEW);
         if (into.view == nullptr || gtk_widget_get_mapped(GTK_WIDGET(into.window)) == FALSE) return false;
-        into.xid = XFrames::xid_of(into.window);
+        into.xid = XPlacement::xid_of(into.window);
       }
       return webkit_web_view_get_estimated_load_progress(into.view) >= 1.0 && x.is_managed(into.xid) &&
              x.client(into.xid).has_value();

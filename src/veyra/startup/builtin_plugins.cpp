@@ -4,6 +4,7 @@
 #include "veyra/app/bridge/channel_plugin.hpp"
 #include "veyra/app/event_plugin.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
+#include "veyra/path/path_commands.hpp"
 #include "veyra/webview/webview_commands.hpp"
 #include "veyra/window/window_commands.hpp"
 
@@ -20,7 +21,9 @@ std::vector<std::unique_ptr<Plugin>> builtin_command_plugins(std::string_view os
   std::vector<std::unique_ptr<Plugin>> plugins;
   for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
     const std::string_view set = name;
-    if (set == "event") {
+    if (set == "path") {
+      plugins.push_back(path::path_plugin());
+    } else if (set == "event") {
       plugins.push_back(event_plugin());
     } else if (set == "window") {
       plugins.push_back(window::window_plugin(os_name));

@@ -150,6 +150,7 @@ void GtkNativeWindow::connect_signals() {
   auto* w = GTK_WIDGET(window_);
   connect(w, "delete-event", &on_delete, this);
   connect(w, "configure-event", &on_configure, this);
+  connect(w, "size-allocate", &on_size_allocate, this);
   connect(w, "focus-in-event", &on_focus_in, this);
   connect(w, "focus-out-event", &on_focus_out, this);
   connect(w, "window-state-event", &on_window_state, this);
@@ -173,21 +174,29 @@ gboolean GtkNativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;
 }
 
-gboolean GtkNativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+gboolean GtkNativeWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
   auto& w = *static_cast<GtkNativeWindow*>(self);
-  const double s = w.scale_factor();
-  const double height = std::max(0, event->height - w.menu_bar_height());
-  const auto size = LogicalSize<double>{static_cast<double>(event->width), height}.to_physical<std::uint32_t>(s);
-  const auto position = w.outer_position().to_physical<std::int32_t>(s);
-  if (size != w.last_size_) {
-    w.last_size_ = size;
-    w.report(native_window_event::Resized{size});
-  }
+  const auto position = w.outer_position().to_physical<std::int32_t>(w.scale_factor());
   if (position != w.last_position_) {
     w.last_position_ = position;
     w.report(native_window_event::Moved{position});
   }
   return FALSE;
+}
+
+// A new size is reported once the window has laid out its children (GTK
+// allocates them before this handler runs), not at the configure event that
+// precedes that layout: whoever reads the web view's size on hearing of the
+// resize reads the new one.
+void GtkNativeWindow::on_size_allocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+  auto& w = *static_cast<GtkNativeWindow*>(self);
+  const double height = std::max(0, allocation->height - w.menu_bar_height());
+  const auto size = LogicalSize<double>{static_cast<double>(allocation->width), height}.to_physical<std::uint32_t>(
+      w.scale_factor());
+  if (size != w.last_size_) {
+    w.last_size_ = size;
+    w.report(native_window_event::Resized{size});
+  }
 }
 
 gboolean GtkNativeWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {

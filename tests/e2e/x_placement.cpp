@@ -1,4 +1,4 @@
-#include "x_frames.hpp"
+#include "x_placement.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,26 +51,26 @@ std::vector<long> cardinals(Display* dpy, Window w, const char* name, Atom type)
 
 }  // namespace
 
-struct XFrames::Connection {
+struct XPlacement::Connection {
   Display* dpy = XOpenDisplay(nullptr);
   ~Connection() {
     if (dpy != nullptr) XCloseDisplay(dpy);
   }
 };
 
-XFrames::XFrames() : x_(std::make_unique<Connection>()) {
+XPlacement::XPlacement() : x_(std::make_unique<Connection>()) {
   if (x_->dpy == nullptr) std::abort();
 }
 
-XFrames::~XFrames() = default;
+XPlacement::~XPlacement() = default;
 
-XWindow XFrames::xid_of(void* gtk_window) {
+XWindow XPlacement::xid_of(void* gtk_window) {
   gdk_display_sync(gdk_display_get_default());
   auto* gdk = gtk_widget_get_window(GTK_WIDGET(gtk_window));
   return gdk != nullptr ? gdk_x11_window_get_xid(gdk) : 0;
 }
 
-std::optional<XRect> XFrames::client(XWindow w) {
+std::optional<XRect> XPlacement::client(XWindow w) {
   const IgnoredErrors quiet(x_->dpy);
   XWindowAttributes a{};
   if (XGetWindowAttributes(x_->dpy, w, &a) == 0 || a.map_state != IsViewable) return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<XRect> XFrames::client(XWindow w) {
   return XRect{x, y, a.width, a.height};
 }
 
-std::optional<XRect> XFrames::frame(XWindow w) {
+std::optional<XRect> XPlacement::frame(XWindow w) {
   Display* dpy = x_->dpy;
   const IgnoredErrors quiet(dpy);
   Window current = w;
@@ -102,18 +102,18 @@ std::optional<XRect> XFrames::frame(XWindow w) {
   return XRect{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
 }
 
-std::vector<XWindow> XFrames::managed() {
+std::vector<XWindow> XPlacement::managed() {
   XSync(x_->dpy, False);
   const auto list = cardinals(x_->dpy, DefaultRootWindow(x_->dpy), "_NET_CLIENT_LIST", XA_WINDOW);
   return {list.begin(), list.end()};
 }
 
-bool XFrames::is_managed(XWindow w) {
+bool XPlacement::is_managed(XWindow w) {
   const auto list = managed();
   return std::ranges::find(list, w) != list.end();
 }
 
-std::optional<XWindow> XFrames::managed_titled(const std::string& title) {
+std::optional<XWindow> XPlacement::managed_titled(const std::string& title) {
   Display* dpy = x_->dpy;
   const IgnoredErrors quiet(dpy);
   const Atom name = XInternAtom(dpy, "_NET_WM_NAME", False);
@@ -135,14 +135,14 @@ std::optional<XWindow> XFrames::managed_titled(const std::string& title) {
   return std::nullopt;
 }
 
-std::optional<XRect> XFrames::work_area() {
+std::optional<XRect> XPlacement::work_area() {
   const auto area = cardinals(x_->dpy, DefaultRootWindow(x_->dpy), "_NET_WORKAREA", XA_CARDINAL);
   if (area.size() < 4) return std::nullopt;
   return XRect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
                static_cast<int>(area[3])};
 }
 
-XRect XFrames::screen() {
+XRect XPlacement::screen() {
   const int s = DefaultScreen(x_->dpy);
   return XRect{0, 0, DisplayWidth(x_->dpy, s), DisplayHeight(x_->dpy, s)};
 }

@@ -21,12 +21,12 @@ struct XRect {
   bool operator==(const XRect&) const = default;
 };
 
-class XFrames {
+class XPlacement {
  public:
-  XFrames();
-  ~XFrames();
-  XFrames(const XFrames&) = delete;
-  XFrames& operator=(const XFrames&) = delete;
+  XPlacement();
+  ~XPlacement();
+  XPlacement(const XPlacement&) = delete;
+  XPlacement& operator=(const XPlacement&) = delete;
 
   // main thread. The X window of a GtkWindow (GDK's requests flushed first).
   static XWindow xid_of(void* gtk_window);
