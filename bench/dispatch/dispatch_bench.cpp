@@ -1,6 +1,7 @@
 // One small call through each transport: the page's request in, parsed,
 // classified, checked, routed to a command table and answered, the answer's
-// bytes (or script) out, all on the in-memory facility's main thread.
+// bytes (or script) out, all on the in-memory facility's main thread; and a
+// window getter's round trip through the async pool and back to the loop.
 
 #include "tovenmark/context.hpp"
 #include "veyra/app/app_manager.hpp"
@@ -39,7 +40,9 @@ struct Bench {
     auto context = tovenmark::make_context(tovenmark::assets());
     context.config.app.windows.clear();
     acl::ResolvedTables tables;
-    tables.allowed["plugin:bench|echo"].push_back(acl::ResolvedCommand{acl::ExecutionContext::local(), {"main"}, {}, {}});
+    for (const char* command : {"plugin:bench|echo", "plugin:window|inner_size"}) {
+      tables.allowed[command].push_back(acl::ResolvedCommand{acl::ExecutionContext::local(), {"main"}, {}, {}});
+    }
     context.runtime_authority = RuntimeAuthority({}, std::move(tables));
     Builder builder("macos");
     builder.plugin(PluginBuilder("bench").invoke_handler(bench_commands().handler()).build());
@@ -98,6 +101,32 @@ void BM_MessageSmallCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MessageSmallCall);
+
+// A window getter over the scheme: the body runs on the async pool, asks the
+// loop for the window's inner size and waits; the loop is turned until the
+// answer is out. Process CPU includes the main thread's turning of an empty
+// queue while the worker runs, so it is an upper bound of the host's work.
+void BM_SchemeInnerSize(benchmark::State& state) {
+  Bench bench;
+  facility::HttpRequest request;
+  request.method = "POST";
+  request.uri = "ipc://localhost/plugin%3Awindow%7Cinner_size";
+  request.headers = {{"Accept", "*/*"},
+                     {"Content-Type", "application/json"},
+                     {"Origin", "veyra://localhost"},
+                     {"Veyra-Callback", "3735928559"},
+                     {"Veyra-Error", "4027432941"},
+                     {"Veyra-Invoke-Key", bench.app->manager().webview_manager.invoke_key}};
+  const std::string body = "{}";
+  request.body.assign(body.begin(), body.end());
+  for (auto _ : state) {
+    auto exchange = bench.facility.send_scheme_request(bench.native, "ipc", request);
+    while (!exchange->response && !exchange->failed) bench.app->run_return([](const AppHandle&, RunEvent&) {});
+    if (!exchange->response || exchange->response->status != 200) state.SkipWithError("no answer");
+    benchmark::DoNotOptimize(exchange);
+  }
+}
+BENCHMARK(BM_SchemeInnerSize)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 }  // namespace veyra

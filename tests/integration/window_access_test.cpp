@@ -13,13 +13,15 @@ namespace {
 
 using ::testing::StartsWith;
 
+// The read-only commands, the drag region's toggle, and two names without a handler.
+// clang-format off
 const std::set<std::string, std::less<>> kGranted = {
-    "available_monitors", "current_monitor",  "cursor_position", "get_all_windows", "inner_position",
-    "inner_size",         "is_always_on_top", "is_closable",     "is_decorated",    "is_enabled",
-    "is_focused",         "is_fullscreen",    "is_maximizable",  "is_maximized",    "is_minimizable",
-    "is_minimized",       "is_resizable",     "is_visible",      "monitor_from_point", "outer_position",
-    "outer_size",         "primary_monitor",  "scale_factor",    "theme",           "title",
+    "available_monitors", "current_monitor", "cursor_position", "get_all_windows", "inner_position", "inner_size",
+    "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen",
+    "is_maximizable", "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible",
+    "monitor_from_point", "outer_position", "outer_size", "primary_monitor", "scale_factor", "theme", "title",
     "internal_toggle_maximize", "activity_name", "scene_identifier"};
+// clang-format on
 
 class ProductPolicyTest : public WindowCommandsTest {
  protected:

@@ -1,14 +1,14 @@
 // Every window command as a page calls it: what it answers and what it does
 // to the recorded native window.
 
-#include "window_fixture.hpp"
 #include "veyra/app/app_commands.hpp"
 #include "veyra/app/event_commands.hpp"
 #include "veyra/scripts/bootstrap.hpp"
+#include "window_fixture.hpp"
 
+#include <gmock/gmock.h>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-#include <gmock/gmock.h>
 
 #include <functional>
 #include <set>
@@ -133,7 +133,8 @@ TEST_F(WindowCommandsTest, EachCommandAnswersAndActsOnTheWindowItNames) {
          return s->progress == facility::ProgressState{facility::ProgressStatus::Paused, 40} &&
                 s->desktop_entry == entry;
        }},
-      {"set_badge_label", R"({"value":"new"})", null, field(&WindowState::badge_label, std::optional<std::string>("new"))},
+      {"set_badge_label", R"({"value":"new"})", null,
+       field(&WindowState::badge_label, std::optional<std::string>("new"))},
       {"set_badge_count", R"({"value":-5})", null,
        [entry](const WindowState* s) { return s->badge_count == -5 && s->desktop_entry == entry; }},
       {"request_user_attention", R"({"value":{"type":"Critical"}})", null,
@@ -251,15 +252,21 @@ TEST_F(WindowCommandsTest, ValueFormsReadAsPagesWriteThem) {
        [](const WindowState* s) { return s->attributes.max_width == 900; }},
       {"set_max_size", R"({})", [](const WindowState* s) { return !s->attributes.max_width; }},
       {"set_background_color", R"({"value":"#10203080"})",
-       [](const WindowState* s) { return s->attributes.background_color == config::Color{0x10, 0x20, 0x30, 0x80}; }},
-      {"set_background_color", R"({"value":null})", [](const WindowState* s) { return !s->attributes.background_color; }},
+       [](const WindowState* s) {
+         return s->attributes.background_color == config::Color{0x10, 0x20, 0x30, 0x80};
+       }},
+      {"set_background_color", R"({"value":null})",
+       [](const WindowState* s) { return !s->attributes.background_color; }},
       {"set_badge_count", R"({"value":null})", [](const WindowState* s) { return !s->badge_count; }},
       {"set_badge_label", R"({"value":null})", [](const WindowState* s) { return !s->badge_label; }},
       {"request_user_attention", R"({"value":null})",
        [](const WindowState* s) { return s->attention && !*s->attention; }},
-      {"set_progress_bar", R"({"value":{}})", [](const WindowState* s) { return s->progress == facility::ProgressState{}; }},
+      {"set_progress_bar", R"({"value":{}})",
+       [](const WindowState* s) { return s->progress == facility::ProgressState{}; }},
       {"set_position", R"({"value":{"Physical":[-2147483648,2147483647]}})",
-       [](const WindowState* s) { return s->position == LogicalPosition<double>{-16384, 16383.5}; }},
+       [](const WindowState* s) {
+         return s->position == LogicalPosition<double>{-16384, 16383.5};
+       }},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(call(main, c.command, c.args), "ok null") << c.command << " " << c.args;
@@ -329,8 +336,7 @@ TEST_F(WindowCommandsTest, CloseRunsTheCloseRequestThatAListenerMayPreventAndDes
 
 TEST_F(WindowCommandsTest, IconsComeInlineOrFromTheCallersResourcesAndMustHoldWholePixels) {
   const auto main = open("main");
-  const auto rid = image_commands::new_image(*manager().get_webview("main"),
-                                             boost::json::parse(rgba_image(4, 1, 1)));
+  const auto rid = image_commands::new_image(*manager().get_webview("main"), boost::json::parse(rgba_image(4, 1, 1)));
   ASSERT_TRUE(rid.has_value());
   EXPECT_EQ(call(main, "set_icon", R"({"value":)" + boost::json::serialize(*rid) + "}"), "ok null");
   drain();
@@ -355,7 +361,8 @@ TEST_F(WindowCommandsTest, IconsComeInlineOrFromTheCallersResourcesAndMustHoldWh
        "invalid args `value` for command `set_icon`: data did not match any variant of untagged enum JsImage"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(call(main, "set_icon", R"({"value":)" + c.value + "}"), "error " + boost::json::serialize(boost::json::value(c.answer)));
+    EXPECT_EQ(call(main, "set_icon", R"({"value":)" + c.value + "}"),
+              "error " + boost::json::serialize(boost::json::value(c.answer)));
   }
   EXPECT_EQ(snapshot(state(main)), before);
 }
@@ -413,7 +420,8 @@ TEST_F(WindowCommandsTest, GetAllWindowsListsEveryLabelAndCreateAddsAWindowWitho
       {R"({"label":"odd","colour":1})", "error \"invalid args `options` for command `create`: "},
   };
   for (const auto& c : refused) {
-    EXPECT_THAT(call(main, "create", std::string(R"({"options":)") + c.options + "}"), StartsWith(c.answer)) << c.options;
+    EXPECT_THAT(call(main, "create", std::string(R"({"options":)") + c.options + "}"), StartsWith(c.answer))
+        << c.options;
   }
   EXPECT_EQ(call(main, "create"), R"(error "command create missing required key options")");
   EXPECT_EQ(labels(), (std::set<std::string>{"main", "second", "made"}));

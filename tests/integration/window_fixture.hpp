@@ -62,7 +62,8 @@ class WindowCommandsTest : public BridgeTest {
   // "ok <answer>" or "error <answer>" of one call of "plugin:window|<command>".
   std::string call(const Page& page, std::string_view command, std::string_view args = "{}",
                    std::string origin = "veyra://localhost") {
-    auto exchange = send(page, post_keyed("plugin:window|" + std::string(command), std::string(args), std::move(origin)));
+    auto exchange =
+        send(page, post_keyed("plugin:window|" + std::string(command), std::string(args), std::move(origin)));
     drain();
     // Answers from the async pool reach the loop a little later.
     for (int i = 0; i < 400 && !exchange->response && !exchange->failed; ++i) {
@@ -102,8 +103,8 @@ class WindowCommandsTest : public BridgeTest {
         static_cast<int>(s->cursor_icon), pos(s->cursor_position), s->drags,
         s->resize_drag ? static_cast<int>(*s->resize_drag) : -1,
         s->attention ? (*s->attention ? static_cast<int>(**s->attention) : 9) : -1, opt(s->badge_label),
-        opt(s->badge_count), s->progress.status ? static_cast<int>(*s->progress.status) : -1,
-        opt(s->progress.progress), s->desktop_entry, s->skip_taskbar);
+        opt(s->badge_count), s->progress.status ? static_cast<int>(*s->progress.status) : -1, opt(s->progress.progress),
+        s->desktop_entry, s->skip_taskbar);
   }
 };
 

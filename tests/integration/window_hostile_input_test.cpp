@@ -74,13 +74,21 @@ TEST_F(WindowCommandsTest, LargeButValidNumbersAreHeldToWhatTheDisplayShows) {
   // The window is at scale 2: 32767 physical pixels are 16383.5 points.
   const Row rows[] = {
       {"set_position", R"({"value":{"Logical":[1e308,-1e308]}})",
-       [](const auto& s) { return s.position == LogicalPosition<double>{32767, -32768}; }},
+       [](const auto& s) {
+         return s.position == LogicalPosition<double>{32767, -32768};
+       }},
       {"set_position", R"({"value":{"Physical":[2147483647,-2147483648]}})",
-       [](const auto& s) { return s.position == LogicalPosition<double>{16383.5, -16384}; }},
+       [](const auto& s) {
+         return s.position == LogicalPosition<double>{16383.5, -16384};
+       }},
       {"set_cursor_position", R"({"value":{"Logical":[-1e308,1e308]}})",
-       [](const auto& s) { return s.cursor_position == LogicalPosition<double>{-32768, 32767}; }},
+       [](const auto& s) {
+         return s.cursor_position == LogicalPosition<double>{-32768, 32767};
+       }},
       {"set_size", R"({"value":{"Physical":[4294967295,4294967295]}})",
-       [](const auto& s) { return s.content_size == LogicalSize<double>{16383.5, 16383.5}; }},
+       [](const auto& s) {
+         return s.content_size == LogicalSize<double>{16383.5, 16383.5};
+       }},
       {"set_max_size", R"({"value":{"Logical":[1e308,-5]}})",
        [](const auto& s) { return s.attributes.max_width == 32767 && s.attributes.max_height == 0; }},
       {"set_size_constraints", R"({"value":{"minWidth":{"Physical":2147483647},"minHeight":{"Logical":1e308}}})",

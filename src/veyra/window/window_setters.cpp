@@ -46,14 +46,12 @@ std::expected<std::optional<runtime::Size>, Error> optional_size_of(const Invoke
 }
 
 // Where launchers key badge counts and progress: "<package>.desktop".
-std::string desktop_entry(const Window& window) {
-  return desktop_entry_name(window.app_handle().package_info().name);
-}
+std::string desktop_entry(const Window& window) { return desktop_entry_name(window.app_handle().package_info().name); }
 
 // Runs `operation` on the named window once `value` converted.
 template <typename T, typename Operation>
-CommandResult convert_then(const Invoke& invoke, const std::optional<std::string>& label,
-                           std::expected<T, Error> value, Operation operation) {
+CommandResult convert_then(const Invoke& invoke, const std::optional<std::string>& label, std::expected<T, Error> value,
+                           Operation operation) {
   if (!value) return std::unexpected(std::move(value.error()));
   auto window = target(invoke, label);
   if (!window) return std::unexpected(std::move(window.error()));
