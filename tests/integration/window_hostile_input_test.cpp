@@ -104,6 +104,13 @@ TEST_F(WindowCommandsTest, LargeButValidNumbersAreHeldToWhatTheDisplayShows) {
     EXPECT_TRUE(row.holds(*state(main))) << row.args << "\n" << snapshot(state(main));
   }
   EXPECT_EQ(call(main, "monitor_from_point", R"({"x":1e308,"y":-1e308})"), "ok null");
+  // A window created with numbers of the same kind.
+  EXPECT_EQ(call(main, "create",
+                 R"({"options":{"label":"huge","width":1e308,"height":0,"x":1e308,"y":-1e308,)"
+                 R"("minWidth":1e308,"maxHeight":1e308}})"),
+            "ok null");
+  EXPECT_EQ(call(main, "inner_size", R"({"label":"huge"})"), R"(ok {"width":65534,"height":0})");
+  EXPECT_EQ(call(main, "outer_position", R"({"label":"huge"})"), R"(ok {"x":65534,"y":-65536})");
 }
 
 }  // namespace

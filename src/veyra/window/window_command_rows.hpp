@@ -7,6 +7,7 @@
 #include "veyra/app/bridge/command_table.hpp"
 #include "veyra/app/window.hpp"
 #include "veyra/config/argument_reader.hpp"
+#include "veyra/config/window_effects.hpp"
 #include "veyra/runtime/window_dispatcher.hpp"
 
 #include <boost/json/value.hpp>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veyra::window::rows {
 
