@@ -340,4 +340,19 @@ TEST_P(WindowContract, MenusLeaveTheContentSizeAsItWasGiven) {
   EXPECT_TRUE(wait_until([&] { return w.content_size() == LogicalSize<double>{300, 200}; }));
 }
 
+TEST_P(WindowContract, AWindowBelongsToItsParentWhileTheParentLives) {
+  auto& parent = open(sized(300, 200));
+  auto b = sized(200, 100);
+  b.attributes.parent = parent.native_handle();
+  auto& child = open(std::move(b));
+  auto& alone = open(sized(200, 100));
+  EXPECT_EQ(child.parent_handle(), parent.native_handle());
+  EXPECT_EQ(alone.parent_handle(), std::nullopt);
+
+  windows_.erase(windows_.begin());  // the parent goes
+  harness_->settle();
+  EXPECT_EQ(child.parent_handle(), std::nullopt);
+  EXPECT_EQ(child.title(), "Veyra App");  // and the child stays
+}
+
 }  // namespace veyra::contract

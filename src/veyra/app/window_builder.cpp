@@ -8,14 +8,15 @@ namespace veyra {
 
 std::expected<WindowBuilder, Error> WindowBuilder::from_config(const AppHandle& app,
                                                                const config::WindowConfig& config) {
+  auto native = runtime::WindowBuilderWrapper::from_config(config);
   if (config.parent) {
     auto parent = app.manager().get_window(*config.parent);
     if (!parent) return std::unexpected(Error(ErrorKind::WindowNotFound));
-    // Only the handle's readability is checked: the window facility places
-    // every window at the top level, so the parent gets no child from it.
     if (auto handle = parent->dispatcher().window_handle(); !handle) return std::unexpected(Error(handle.error()));
+    // The new window belongs to the parent: kept above it by the window manager.
+    native.parent = parent->dispatcher().id();
   }
-  return WindowBuilder(app, config.label, runtime::WindowBuilderWrapper::from_config(config));
+  return WindowBuilder(app, config.label, std::move(native));
 }
 
 std::expected<LabelRegistry<Window>::Reservation, Error> WindowBuilder::prepare_window() {

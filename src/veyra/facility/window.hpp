@@ -86,6 +86,10 @@ struct WindowAttributes {
   std::optional<config::Theme> theme;  // none follows the system
   std::optional<config::Color> background_color;
   std::optional<Icon> icon;
+  // The native handle of the window this one belongs to (kept above it, as a
+  // dialog over its owner). The runtime reads it from a live window just
+  // before creation, on the main thread.
+  std::optional<std::uintptr_t> parent;
   friend bool operator==(const WindowAttributes&, const WindowAttributes&) = default;
 };
 
@@ -124,6 +128,8 @@ class Window {
   virtual std::optional<NativeMonitor> monitor() const = 0;
   // The toolkit's window handle (NSWindow*, GtkWindow*), as a number.
   virtual std::uintptr_t native_handle() const = 0;
+  // The handle of the window this one belongs to, while that window lives.
+  virtual std::optional<std::uintptr_t> parent_handle() const = 0;
 
   // Operating.
   virtual void request_redraw() = 0;

@@ -4,6 +4,7 @@
 #include "veyra/core/thread_check.hpp"
 #include "veyra/runtime/create_webview.hpp"
 #include "veyra/runtime/geometry.hpp"
+#include "veyra/runtime/main_thread_context.hpp"
 #include "veyra/runtime/monitor.hpp"
 #include "veyra/runtime/window_size.hpp"
 
@@ -100,6 +101,12 @@ std::expected<WindowWrapper, Error> create_window(facility::Facility& facility, 
                                                   std::shared_ptr<WindowIdCell> window_id_cell) {
   VEYRA_ASSERT_MAIN_THREAD();
   auto listeners = std::make_shared<WindowListeners>();
+  if (const auto parent = pending.window_builder.parent) {
+    auto& windows = context.main_thread().windows();
+    if (auto found = windows.find(*parent); found != windows.end() && found->second.inner) {
+      pending.window_builder.attributes.parent = found->second.inner->native_handle();
+    }
+  }
   auto created = create_native_window(facility, std::move(pending.window_builder));
   if (!created) {
     log::error(kTarget, "{}", created.error());

@@ -7,6 +7,7 @@
 #include "veyra/core/dpi.hpp"
 #include "veyra/facility/window.hpp"
 #include "veyra/runtime/error.hpp"
+#include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/webview_attributes.hpp"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ struct WindowBuilderWrapper {
   bool center = false;
   // Keep the window inside the work area, less this margin (physical pixels).
   std::optional<PhysicalSize<std::uint32_t>> prevent_overflow;
+  // The window this one belongs to; its native handle is read at creation.
+  // A parent gone by then leaves the new window on its own.
+  std::optional<WindowId> parent;
 
   static WindowBuilderWrapper from_config(const config::WindowConfig& config);
 

@@ -80,9 +80,14 @@ class WebviewCommandsTest : public AppTest {
     if (!webview::webview_commands().handle(invoke)) return "<not handled>";
     for (int i = 0; i < 1000; ++i) {
       turn();
+      std::optional<std::string> answer;
       {
         std::lock_guard lock(slot->mutex);
-        if (slot->answer) return *slot->answer;
+        answer = slot->answer;
+      }
+      if (answer) {
+        turn();  // what the body posted before answering is carried out too
+        return *answer;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -107,6 +112,17 @@ class WebviewCommandsTest : public AppTest {
       if (w.id == webview->dispatcher().webview_id()) return &w;
     }
     return nullptr;
+  }
+
+  // The native side of window `label`: its toolkit handle and what it was made with.
+  std::optional<std::pair<std::uintptr_t, const facility::memory::WindowState*>> native_window(std::string_view label) {
+    auto window = manager().get_window(label);
+    if (!window) return std::nullopt;
+    auto& windows = handle().runtime().context().main_thread().windows();
+    auto found = windows.find(window->dispatcher().id());
+    if (found == windows.end()) return std::nullopt;
+    const auto& inner = *found->second.inner;
+    return std::pair{inner.native_handle(), facility.window(inner.id())};
   }
 
   std::map<std::string, facility::memory::NativeWebviewId> natives;

@@ -88,6 +88,16 @@ TEST_F(WebviewCommandsTest, EachCommandAnswersAndActsOnItsWebview) {
                         : "<none>";
        },
        "extra Extra"},
+      // A parent makes the new window belong to it.
+      {"create_webview_window", R"({"options":{"label":"child","parent":"host"}})", "panel", "null",
+       [](WebviewCommandsTest& t) {
+         const auto child = t.native_window("child");
+         const auto host = t.native_window("host");
+         if (!child || !host || child->second == nullptr) return std::string("<missing>");
+         return fact(child->second->attributes.parent == host->first) + " " +
+                fact(t.native_window("extra")->second->attributes.parent.has_value());
+       },
+       "true false"},
       {"webview_close", R"({"label":"tool"})", "panel", "null",
        [](WebviewCommandsTest& t) {
          return fact(t.manager().get_webview("tool").has_value()) + " " + fact(t.native("tool").alive);

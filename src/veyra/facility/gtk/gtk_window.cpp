@@ -80,6 +80,12 @@ GtkNativeWindow::GtkNativeWindow(GtkEventLoop& loop, GtkMenus& menus, const Wind
   if (menus_.application_menu()) show_bar(&*menus_.application_menu());
 
   gtk_window_set_title(window_, a.title.c_str());
+  if (a.parent) {
+    // A live window's handle, read by the runtime just before; GTK forgets
+    // the relation by itself when the parent is destroyed.
+    auto* owner = reinterpret_cast<GtkWindow*>(*a.parent);  // NOLINT: the handle is a GtkWindow*
+    if (GTK_IS_WINDOW(owner)) gtk_window_set_transient_for(window_, owner);
+  }
   // The runtime settled the size within the limits (GtkFacility checks it is there).
   const auto size = *a.inner_size;
   limits_ = {a.min_width, a.min_height, a.max_width, a.max_height};
@@ -293,6 +299,12 @@ bool GtkNativeWindow::is_focused() const { return gtk_window_is_active(window_) 
 bool GtkNativeWindow::is_decorated() const { return gtk_window_get_decorated(window_) != FALSE; }
 bool GtkNativeWindow::is_resizable() const { return gtk_window_get_resizable(window_) != FALSE; }
 bool GtkNativeWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)) != FALSE; }
+
+std::optional<std::uintptr_t> GtkNativeWindow::parent_handle() const {
+  auto* parent = gtk_window_get_transient_for(window_);
+  if (parent == nullptr) return std::nullopt;
+  return reinterpret_cast<std::uintptr_t>(parent);
+}
 
 std::string GtkNativeWindow::title() const {
   const char* t = gtk_window_get_title(window_);

@@ -52,6 +52,7 @@ class GtkNativeWindow final : public Window {
   config::Theme theme() const override;
   std::optional<NativeMonitor> monitor() const override;
   std::uintptr_t native_handle() const override { return reinterpret_cast<std::uintptr_t>(window_); }
+  std::optional<std::uintptr_t> parent_handle() const override;
 
   void request_redraw() override;
   void request_user_attention(std::optional<AttentionType> type) override;

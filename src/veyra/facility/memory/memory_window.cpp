@@ -43,6 +43,13 @@ MemoryWindow::~MemoryWindow() {
   d.post_event(id_, native_window_event::Destroyed{});
 }
 
+std::optional<std::uintptr_t> MemoryWindow::parent_handle() const {
+  const auto& parent = state().attributes.parent;
+  // Handles are ids shifted past the low bits; a parent that is gone is no parent.
+  if (!parent || !desktop_->windows.contains(static_cast<NativeWindowId>(*parent >> 4))) return std::nullopt;
+  return parent;
+}
+
 LogicalPosition<double> MemoryWindow::inner_position() const {
   auto p = state().position;
   if (state().attributes.decorations) p.y += kTitleBarHeight;

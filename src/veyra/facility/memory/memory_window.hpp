@@ -34,6 +34,7 @@ class MemoryWindow final : public Window {
   config::Theme theme() const override { return state().attributes.theme.value_or(desktop_->system_theme); }
   std::optional<NativeMonitor> monitor() const override;
   std::uintptr_t native_handle() const override { return static_cast<std::uintptr_t>(id_) << 4; }
+  std::optional<std::uintptr_t> parent_handle() const override;
 
   void request_redraw() override { ++state().redraws; }
   void request_user_attention(std::optional<AttentionType> type) override { state().attention = type; }
