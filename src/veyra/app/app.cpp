@@ -37,6 +37,9 @@ App::~App() {
   auto plugins = manager.plugins().replace(PluginStore());
   auto windows = manager.windows().take_all();
   auto webviews = manager.webviews().take_all();
+  // What pages registered goes with them: a menu channel, for one, holds its
+  // web view, which holds this manager.
+  for (const auto& webview : webviews) manager.forget_webview_state(webview.label());
   // Dropped here, outside the locks: plugins run their drop hooks.
 }
 

@@ -53,6 +53,12 @@ void MenuChannels::forget_webview(std::string_view webview_label) {
   }
 }
 
+void MenuChannels::clear() {
+  std::map<Key, Channel, std::less<>> dropped;  // released after the lock
+  std::scoped_lock lock(mutex_);
+  dropped.swap(channels_);
+}
+
 std::size_t MenuChannels::size() const {
   std::scoped_lock lock(mutex_);
   return channels_.size();

@@ -29,6 +29,9 @@ class MenuChannels {
   void deliver(std::string_view id) const;
   // Drops the entries of a web view that closed.
   void forget_webview(std::string_view webview_label);
+  // Drops every entry. At exit: a host channel holds its web view, which
+  // holds the application that holds these entries.
+  void clear();
   std::size_t size() const;
 
  private:

@@ -572,6 +572,10 @@ std::unique_ptr<Plugin> menu_plugin() {
         return {};
       })
       .on_event([](const AppHandle& app, const RunEvent& event) {
+        if (std::holds_alternative<app_event::Exit>(event)) {
+          if (auto* channels = app.state().try_get<MenuChannels>()) channels->clear();
+          return;
+        }
         const auto* menu = std::get_if<app_event::MenuEvent>(&event);
         if (menu == nullptr) return;
         if (auto* channels = app.state().try_get<MenuChannels>()) channels->deliver(menu->event.id);
