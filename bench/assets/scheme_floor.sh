@@ -3,7 +3,9 @@
 # whose scheme answers the same bytes from memory: the product's page and a
 # 1 MiB compressible script, each fetched in turn by the same driver page
 # (scheme_page.hpp), timed in the page until the body is read. The two
-# programs run interleaved, ROUNDS times each; each run prints the median and
+# programs run interleaved, ROUNDS times each, taking turns at going first,
+# with a pause after each run so that the web and network processes of one
+# have left the cores before the other starts; each run prints the median and
 # lowest of its batch means, in ms per fetch. Builds nothing.
 #   bench/assets/scheme_floor.sh BUILD_DIR [ROUNDS]
 # Runs on DISPLAY, or under xvfb-run -a when there is none.
@@ -28,6 +30,9 @@ if [[ -z ${WEBKIT_DISABLE_DMABUF_RENDERER+set} ]] && ! ls /dev/dri/renderD* >/de
 fi
 for round in $(seq "$rounds"); do
   echo "round $round"
-  timeout 120 "$floor"
-  timeout 120 "$ours"
+  if ((round % 2)); then order=("$floor" "$ours"); else order=("$ours" "$floor"); fi
+  for program in "${order[@]}"; do
+    timeout 120 "$program"
+    sleep 1
+  done
 done

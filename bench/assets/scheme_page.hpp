@@ -48,8 +48,8 @@ async function time(path, warmup, batches, size) {
 }
 (async () => {
   try {
-    const index = await time('veyra://localhost/index.html', 50, 15, 40);
-    const big = await time('veyra://localhost/big.js', 5, 9, 5);
+    const index = await time('veyra://localhost/index.html', 100, 41, 50);
+    const big = await time('veyra://localhost/big.js', 5, 21, 5);
     document.title = 'done ' + JSON.stringify({index, big});
   } catch (e) {
     document.title = 'failed ' + e;

@@ -72,6 +72,10 @@ class OnePage final : public EmbeddedAssets {
     if (key != "/index.html") return std::unexpected(AssetFault::Absent);
     return std::vector<std::uint8_t>(html_.begin(), html_.end());
   }
+  std::optional<std::size_t> size(std::string_view key) const override {
+    if (key != "/index.html") return std::nullopt;
+    return html_.size();
+  }
   std::vector<CspHash> csp_hashes(std::string_view) const override { return {}; }
   void for_each(const std::function<void(std::string_view, std::span<const std::uint8_t>)>&) const override {}
 

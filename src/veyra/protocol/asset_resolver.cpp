@@ -21,13 +21,24 @@ void make_text(std::vector<std::uint8_t>& bytes) {
   bytes.assign(text.begin(), text.end());
 }
 
+// The keys a lookup path is tried under, in order.
+std::array<std::string, 4> candidate_keys(const std::string& path) {
+  return {asset_key(path), asset_key(path + ".html"), asset_key(path + "/index.html"), asset_key("index.html")};
+}
+
 }  // namespace
+
+std::size_t asset_size(const EmbeddedAssets& assets, std::string_view request) {
+  for (const auto& key : candidate_keys(lookup_path(request))) {
+    if (const auto size = assets.size(key)) return *size;
+  }
+  return 0;
+}
 
 std::expected<Asset, AssetError> get_asset(const EmbeddedAssets& assets, const config::SecurityConfig& security,
                                            std::string_view request, const NonceSource& nonces) {
   const std::string path = lookup_path(request);
-  const std::array<std::string, 4> candidates{asset_key(path), asset_key(path + ".html"),
-                                              asset_key(path + "/index.html"), asset_key("index.html")};
+  const auto candidates = candidate_keys(path);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const auto& key = candidates[i];
     auto bytes = assets.get(key);

@@ -7,6 +7,7 @@
 #include "veyra/protocol/csp_nonces.hpp"
 #include "veyra/protocol/embedded_assets.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -29,5 +30,9 @@ struct Asset {
 // UTF-8 text and gets its CSP processed.
 std::expected<Asset, AssetError> get_asset(const EmbeddedAssets& assets, const config::SecurityConfig& security,
                                            std::string_view path, const NonceSource& nonces);
+
+// any thread. The size of the asset `get_asset` would send for `path`, found
+// by the same fallbacks without decoding or logging; 0 when there is none.
+std::size_t asset_size(const EmbeddedAssets& assets, std::string_view path);
 
 }  // namespace veyra

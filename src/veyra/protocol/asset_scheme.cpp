@@ -74,6 +74,13 @@ facility::HttpResponse answer_asset_request(const facility::HttpRequest& request
 runtime::UriSchemeHandler asset_scheme_handler(std::shared_ptr<const AssetServer> server) {
   return [server = std::move(server)](std::string_view, facility::HttpRequest request,
                                       runtime::UriSchemeResponder responder) {
+    // A small asset decodes and is answered in a few microseconds, less than
+    // handing the request to a pool thread and the answer back costs; a large
+    // one must not hold up the loop while it decodes.
+    if (asset_size(server->assets, request_path(request.uri)) <= kAnsweredInPlace) {
+      std::move(responder).respond(answer_asset_request(request, *server));
+      return;
+    }
     async::spawn_detached([server, request = std::move(request), responder = std::move(responder)]() mutable {
       std::move(responder).respond(answer_asset_request(request, *server));
     });

@@ -9,6 +9,7 @@
 #include "veyra/protocol/embedded_assets.hpp"
 #include "veyra/runtime/webview_attributes.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,8 +36,13 @@ struct AssetServer {
 // 500 answer names the header).
 facility::HttpResponse answer_asset_request(const facility::HttpRequest& request, const AssetServer& server);
 
+// The largest asset (decoded bytes) answered on the thread that takes the
+// request; larger ones are decoded and answered from the async pool.
+inline constexpr std::size_t kAnsweredInPlace = 16 * 1024;
+
 // The scheme handler of one web view: takes the request on the calling thread
-// and answers it from the async pool.
+// (the loop thread) and answers it there when the asset is at most
+// `kAnsweredInPlace` bytes, else from the async pool.
 runtime::UriSchemeHandler asset_scheme_handler(std::shared_ptr<const AssetServer> server);
 
 }  // namespace veyra

@@ -29,6 +29,12 @@ std::expected<std::vector<std::uint8_t>, AssetFault> CompressedAssetTable::get(s
   return decode_brotli(asset->brotli, asset->size);
 }
 
+std::optional<std::size_t> CompressedAssetTable::size(std::string_view key) const {
+  const auto* asset = find(key);
+  if (!asset) return std::nullopt;
+  return asset->size;
+}
+
 std::vector<CspHash> CompressedAssetTable::csp_hashes(std::string_view key) const {
   std::vector<CspHash> hashes(global_csp_hashes_.begin(), global_csp_hashes_.end());
   if (const auto* asset = find(key)) hashes.insert(hashes.end(), asset->csp_hashes.begin(), asset->csp_hashes.end());

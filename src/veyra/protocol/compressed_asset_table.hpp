@@ -24,6 +24,7 @@ class CompressedAssetTable final : public EmbeddedAssets {
       : assets_(assets), global_csp_hashes_(global_csp_hashes) {}
 
   std::expected<std::vector<std::uint8_t>, AssetFault> get(std::string_view key) const override;
+  std::optional<std::size_t> size(std::string_view key) const override;
   std::vector<CspHash> csp_hashes(std::string_view key) const override;
   void for_each(const std::function<void(std::string_view, std::span<const std::uint8_t>)>& visit) const override;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ class EmbeddedAssets {
   // any thread. The asset's bytes, decoded into a buffer of their own (the
   // buffer a response sends). Keys are normalised ("/index.html").
   virtual std::expected<std::vector<std::uint8_t>, AssetFault> get(std::string_view key) const = 0;
+
+  // any thread. The size `get` would give for the key, known without
+  // decoding; none when there is no asset under the key.
+  virtual std::optional<std::size_t> size(std::string_view key) const = 0;
 
   // any thread. The global CSP hashes followed by the key's own.
   virtual std::vector<CspHash> csp_hashes(std::string_view key) const = 0;

@@ -60,6 +60,10 @@ TEST(AssetResolver, FallsBackToPagesInItsFixedOrder) {
     auto asset = get_asset(assets, {}, row.path, no_nonce);
     ASSERT_EQ(asset.has_value(), row.found);
     EXPECT_EQ(asset ? text_of(asset->bytes) : asset.error().text(), row.body);
+    // The size known without decoding follows the same fallbacks.
+    if (row.found) {
+      EXPECT_EQ(asset_size(assets, row.path), std::string_view(row.body).size());
+    }
   }
 }
 
@@ -69,6 +73,7 @@ TEST(AssetResolver, ATableWithoutTheRootPageAnswersNotFound) {
   ASSERT_FALSE(asset);
   EXPECT_EQ(asset.error(), (AssetError{AssetError::Kind::NotFound, "x y.js"}));
   EXPECT_EQ(asset.error().text(), "asset not found: x y.js");
+  EXPECT_EQ(asset_size(assets, "/x%20y.js/"), 0u);
 }
 
 TEST(AssetResolver, LogsEachFallbackAtDebugLevel) {

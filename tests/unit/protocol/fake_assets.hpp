@@ -22,6 +22,11 @@ class FakeAssets final : public EmbeddedAssets {
     if (!it->second) return std::unexpected(AssetFault::Undecodable);
     return std::vector<std::uint8_t>(it->second->begin(), it->second->end());
   }
+  std::optional<std::size_t> size(std::string_view key) const override {
+    const auto it = assets.find(key);
+    if (it == assets.end()) return std::nullopt;
+    return it->second ? it->second->size() : 0;
+  }
   std::vector<CspHash> csp_hashes(std::string_view) const override { return global_hashes; }
   void for_each(const std::function<void(std::string_view, std::span<const std::uint8_t>)>&) const override {}
 };
