@@ -66,6 +66,11 @@ TEST_F(DispatchTest, RawBytesTravelAsBytesOnTheSchemeAndAsNumbersInMessages) {
   EXPECT_EQ(exchange->response->body, (Bytes{0xff, 0x02, 0x01}));
   EXPECT_EQ(over_messages(page, message("plugin:test|bytes", nullptr)),
             std::vector<std::string>{callback_script(11, "[0,1,2,255]")});
+  // A call posted while the page's scheme works is answered as the scheme answers.
+  auto posted = boost::json::parse(message("plugin:test|bytes", nullptr)).as_object();
+  posted["options"] = boost::json::object{{"customProtocolIpcBlocked", false}};
+  EXPECT_EQ(over_messages(page, boost::json::serialize(posted)),
+            std::vector<std::string>{callback_script(11, "new Uint8Array([0,1,2,255]).buffer")});
 }
 
 TEST_F(DispatchTest, EveryRoutingOutcomeHasItsText) {

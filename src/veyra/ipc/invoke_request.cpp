@@ -292,6 +292,9 @@ std::expected<InvokeRequest, std::string> parse_message(std::string_view text, s
         out.headers.add(std::string(name), std::string(*text_value));
       }
     }
+    if (const auto* blocked = options_object->if_contains("customProtocolIpcBlocked")) {
+      out.scheme_answers = blocked->is_bool() && !blocked->get_bool();
+    }
   }
   out.body = std::move(*payload);
   return out;

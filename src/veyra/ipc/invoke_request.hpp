@@ -6,8 +6,9 @@
 // with "Veyra-Callback", "Veyra-Error", "Veyra-Invoke-Key", the engine's
 // "Origin" and the body (JSON or bytes by "Content-Type"). The message
 // transport: one JSON text {"cmd", "callback", "error", "payload", "options":
-// {"headers"}, "__VEYRA_INVOKE_KEY__"} stamped by the web process with the
-// posting document's origin and whether the main frame posted it.
+// {"headers", "customProtocolIpcBlocked"}, "__VEYRA_INVOKE_KEY__"} stamped by
+// the web process with the posting document's origin and whether the main
+// frame posted it.
 
 #include "veyra/facility/http.hpp"
 #include "veyra/ipc/header_map.hpp"
@@ -35,6 +36,11 @@ struct InvokeRequest {
   InvokeBody body;
   HeaderMap headers;
   std::string invoke_key;
+  // A call posted while the page's scheme still works ("customProtocolIpcBlocked"
+  // false): on Linux the page posts its small JSON calls because WebKitGTK
+  // answers a message sooner than a scheme request. It is answered as the
+  // scheme answers: raw bytes reach the page as an ArrayBuffer.
+  bool scheme_answers = false;
   // The stamp of the main-frame document the web view showed when the call
   // arrived; the transport handler sets it from the runtime's request.
   std::uint64_t document = 0;

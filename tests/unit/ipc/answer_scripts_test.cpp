@@ -43,6 +43,26 @@ TEST(FormatCallback, ResultsGoToTheirIds) {
   EXPECT_EQ(json_error_console_script("syntax \"error\""), R"(console.error("JSON error: syntax \"error\""))");
 }
 
+TEST(FormatCallback, AMemberNamedProtoIsReadByJsonParseAtAnySize) {
+  // As an object literal, "__proto__" would set the prototype and the member would be lost.
+  EXPECT_EQ(data_of(format_callback(3, R"({"__proto__":{"a":1}})"), 3), R"(JSON.parse('{"__proto__":{"a":1}}'))");
+  EXPECT_EQ(data_of(format_callback(3, R"([{"__proto__":null}])"), 3), R"(JSON.parse('[{"__proto__":null}]'))");
+  EXPECT_EQ(data_of(format_callback(3, R"("__proto__")"), 3), R"("__proto__")");
+}
+
+TEST(FormatCallback, BytesReachTheirFormByTransport) {
+  const InvokeResponse bytes = InvokeResponseBody(Bytes{0, 255});
+  EXPECT_EQ(data_of(format_result(bytes, 1, 2, BytesAnswer::kNumbers), 1), "[0,255]");
+  EXPECT_EQ(data_of(format_result(bytes, 1, 2, BytesAnswer::kArrayBuffer), 1), "new Uint8Array([0,255]).buffer");
+  const InvokeResponse many = InvokeResponseBody(Bytes(6000, 7));
+  const std::string script = format_result(many, 1, 2, BytesAnswer::kArrayBuffer);
+  EXPECT_TRUE(data_of(script, 1).starts_with("new Uint8Array(JSON.parse('[7,7,")) << script.substr(0, 80);
+  EXPECT_TRUE(script.ends_with("7]')).buffer)"));
+  // Errors and JSON are the same for both.
+  EXPECT_EQ(format_result(std::unexpected(boost::json::value("no")), 1, 2, BytesAnswer::kArrayBuffer),
+            format_result(std::unexpected(boost::json::value("no")), 1, 2, BytesAnswer::kNumbers));
+}
+
 TEST(SchemeAnswer, SuccessAndErrorBodies) {
   auto ok = invoke_answer(InvokeResponseBody(JsonText::string("hi")));
   EXPECT_EQ(ok.status, 200);

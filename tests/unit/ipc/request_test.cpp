@@ -166,6 +166,25 @@ TEST(PostedMessage, MembersAreRead) {
   EXPECT_EQ(parsed->origin, "veyra://localhost");
   EXPECT_EQ(*parsed->headers.text("x-a"), "1");
   EXPECT_EQ(std::get<boost::json::value>(parsed->body), boost::json::parse("[1]"));
+  EXPECT_FALSE(parsed->scheme_answers);
+}
+
+TEST(PostedMessage, OnlyACallPostedWhileTheSchemeWorksIsAnsweredAsTheSchemeAnswers) {
+  const std::pair<const char*, bool> rows[] = {
+      {R"("options":{"customProtocolIpcBlocked":false})", true},
+      {R"("options":{"customProtocolIpcBlocked":true})", false},
+      {R"("options":{"customProtocolIpcBlocked":0})", false},
+      {R"("options":{})", false},
+      {R"("options":null)", false},
+  };
+  JsonReader reader;
+  for (const auto& [options, expected] : rows) {
+    const std::string text =
+        std::string(R"({"cmd":"c","callback":1,"error":2,"payload":{},)") + options + R"(,"__VEYRA_INVOKE_KEY__":"k"})";
+    auto parsed = parse_message(text, "null", true, reader);
+    ASSERT_TRUE(parsed) << text;
+    EXPECT_EQ(parsed->scheme_answers, expected) << options;
+  }
 }
 
 TEST(PostedMessage, MalformedMessagesAreReadersErrors) {

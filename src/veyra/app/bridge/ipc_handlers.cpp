@@ -58,9 +58,10 @@ runtime::IpcHandler ipc_message_handler(AppHandle app) {
     const acl::Origin& origin = state->origins.classify(parsed->origin, *manager);
     const CallbackFn callback = parsed->callback;
     const CallbackFn error = parsed->error;
+    const auto bytes_as = parsed->scheme_answers ? ipc::BytesAnswer::kArrayBuffer : ipc::BytesAnswer::kNumbers;
     dispatch_invoke(*webview, std::move(*parsed), origin,
-                    [dispatcher = webview->dispatcher(), callback, error](InvokeResponse response) {
-                      (void)dispatcher.eval_script(ipc::format_result(response, callback, error));
+                    [dispatcher = webview->dispatcher(), callback, error, bytes_as](InvokeResponse response) {
+                      (void)dispatcher.eval_script(ipc::format_result(response, callback, error, bytes_as));
                     });
   };
 }
