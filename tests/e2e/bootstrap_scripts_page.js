@@ -133,7 +133,7 @@
 
   // --------------------------------------------------------- scheme transport
 
-  test('a JSON call is a POST to ipc://localhost with the call headers', ['linux', 'macos'], async () => {
+  test('a JSON call is a POST to ipc://localhost with the call headers', ['macos'], async () => {
     const before = V.callbacks.size;
     const e = await echo({ a: 1, s: 'x' });
     same([e.transport, e.method, e.url, e.cmd, e.contentType, e.keyMatches, e.origin],
@@ -142,6 +142,57 @@
     check(/^\d+$/.test(e.callback) && /^\d+$/.test(e.error) && e.callback !== e.error, 'ids');
     same(e.body, { a: 1, s: 'x' }, 'body');
     same(V.callbacks.size, before, 'both callbacks dropped after success');
+  });
+
+  test('on Linux a small JSON call is posted while the scheme works, the key last', ['linux'], async () => {
+    const before = V.callbacks.size;
+    const e = await echo({ a: 1, s: 'x' });
+    same([e.transport, e.cmd, e.options, e.body, e.keyMatches, e.frameUrl],
+      ['message', 'plugin:test|echo', { customProtocolIpcBlocked: false }, { a: 1, s: 'x' }, true, location.href],
+      'call');
+    same(V.callbacks.size, before, 'both callbacks dropped after success');
+  });
+
+  test('bytes, headers, large or deep payloads and unpaired surrogates stay on the scheme', ['linux'], async () => {
+    const nest = (depth, inner) => (depth === 0 ? inner : [nest(depth - 1, inner)]);
+    const rows = [
+      ['bytes', new Uint8Array([1]), undefined, 'scheme'],
+      ['headers', {}, { headers: { 'X-Test': '1' } }, 'scheme'],
+      ['8192 characters', 'x'.repeat(8190), undefined, 'message'],
+      ['8193 characters', 'x'.repeat(8191), undefined, 'scheme'],
+      ['127 levels', nest(127, 1), undefined, 'message'],
+      ['127 levels, long', nest(126, ['y'.repeat(300)]), undefined, 'message'],
+      ['128 levels', nest(128, 1), undefined, 'scheme'],
+      ['brackets in a string', { s: '[{'.repeat(200) }, undefined, 'message'],
+      ['an unpaired surrogate', { s: 'a\ud800b' }, undefined, 'scheme'],
+      ['a surrogate pair', { s: 'a\ud83d\ude00b' }, undefined, 'message'],
+    ];
+    for (const [name, payload, options, transport] of rows) {
+      const e = await echo(payload, options);
+      same(e.transport, transport, name);
+    }
+    same((await V.invoke('plugin:__VEYRA_CHANNEL__|fetch', {})).transport, 'scheme', 'the channel fetch');
+    let refused = null;
+    await V.invoke('plugin:test|echo\ud800').catch((e) => {
+      refused = e instanceof URIError;
+    });
+    same(refused, true, 'a command with an unpaired surrogate is refused as the scheme refuses it');
+  });
+
+  test('JSON.stringify replaced by the page never sees a posted call\'s key', ['linux'], async () => {
+    const stringify = JSON.stringify;
+    JSON.stringify = function (...args) {
+      const out = stringify.apply(this, args);
+      hooked.push(String(out));
+      return out;
+    };
+    try {
+      const e = await echo({ posted: true });
+      same([e.transport, e.keyMatches, e.body], ['message', true, { posted: true }], 'call');
+    } finally {
+      JSON.stringify = stringify;
+    }
+    check(hooked.length > 0, 'the hook ran');
   });
 
   test('the default payload is an empty object', ['linux'], async () => {
@@ -162,8 +213,8 @@
         c: new Custom(),
         o: { __VEYRA_TO_IPC_KEY__: () => 'own' },
       });
-      same(e.contentType, 'application/json', 'type');
-      same(e.body, { m: { a: 1, b: [2] }, u: [1, 2, 3], b: [4, 5], c: { custom: true }, o: 'own' }, 'body');
+      same([e.transport, e.body], ['message', { m: { a: 1, b: [2] }, u: [1, 2, 3], b: [4, 5], c: { custom: true },
+        o: 'own' }], 'body');
     });
 
   test('typed arrays, DataView and ArrayBuffer are sent as raw bytes', ['linux'], async () => {
@@ -191,7 +242,7 @@
       [[1, 2, NaN], [1, 2, null]]];
     for (const [payload, expected = payload] of rows) {
       const e = await echo(payload);
-      same([e.contentType, e.body], ['application/json', expected], JSON.stringify(payload));
+      same([e.transport, e.body], ['message', expected], JSON.stringify(payload));
     }
   });
 
@@ -215,7 +266,7 @@
     same(V.callbacks.size, before, 'callbacks');
   });
 
-  test('the answer is read by its content type before the first comma', ['linux'], async () => {
+  test('the answer is read by its content type before the first comma', ['macos'], async () => {
     same(await V.invoke('plugin:test|json-list'), { listed: true }, 'json, text');
     same(await V.invoke('plugin:test|text'), 'hello, page', 'text');
     const b = await V.invoke('plugin:test|bytes');
@@ -253,8 +304,8 @@
       });
     }
     try {
-      const e = await echo({ hooked: true });
-      same([e.keyMatches, e.body], [true, { hooked: true }], 'call');
+      const e = await echo(new Uint8Array([4, 2]));
+      same([e.transport, e.keyMatches, e.body], ['scheme', true, [4, 2]], 'call');
     } finally {
       window.fetch = saved.fetch;
       Headers.prototype.set = saved.set;
@@ -266,7 +317,7 @@
 
   test('the print override invokes plugin:webview|print', ['linux', 'macos'], async () => {
     const e = await window.print();
-    same([e.cmd, e.transport], ['plugin:webview|print', 'scheme'], 'print');
+    same([e.cmd, e.transport], ['plugin:webview|print', PAGE === 'linux' ? 'message' : 'scheme'], 'print');
   });
 
   // The IPC script once more, loaded against a stand-in window whose pattern
@@ -512,12 +563,12 @@
   test('a failed scheme request warns and is sent again over messages', ['linux'], async () => {
     let e;
     const seen = await consoleOf(async () => {
-      e = await V.invoke('plugin:test|fail', { again: true });
+      e = await V.invoke('plugin:test|fail', new Uint8Array([1, 2]));
     });
     same(seen.map((s) => s.slice(0, 2)),
       [['warn', 'IPC custom protocol failed, Veyra will now use the postMessage interface instead']], 'console');
     same([e.transport, e.cmd, e.body, e.options.customProtocolIpcBlocked], ['message', 'plugin:test|fail',
-      { again: true }, true], 'resent');
+      [1, 2], true], 'resent');
   });
 
   test('later calls use messages and carry customProtocolIpcBlocked', ['linux'], async () => {

@@ -58,6 +58,16 @@ json::value bytes_value(const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
+// The page sends payloads nested as deep as the product's reader allows.
+json::value parse_deep(std::string_view text) {
+  json::parse_options options;
+  options.max_depth = 256;
+  boost::system::error_code ec;
+  auto value = json::parse(text, ec, {}, options);
+  // Unpaired surrogates are JSON the reader refuses.
+  return ec ? json::value("(unreadable)") : value;
+}
+
 struct Report {
   std::vector<std::tuple<std::string, bool, std::string>> results;  // name, passed, detail
   std::string dump;  // every text the page could reach on the bridge
@@ -102,7 +112,7 @@ struct FakeHost {
                       {"keyMatches", header(request.headers, "Veyra-Invoke-Key") == kKey}};
     if (type == "application/json") {
       echo["body"] = request.body.empty() ? json::value(json::object{})
-                                          : json::parse(std::string_view(
+                                          : parse_deep(std::string_view(
                                                 reinterpret_cast<const char*>(request.body.data()), request.body.size()));
     } else {
       echo["body"] = bytes_value(request.body);
@@ -136,7 +146,7 @@ struct FakeHost {
       return std::nullopt;
     }
     posts.push_back(request.body);
-    auto message = json::parse(request.body).as_object();
+    auto message = parse_deep(request.body).as_object();
     const std::string cmd = json::value_to<std::string>(message.at("cmd"));
     json::object echo{{"transport", "message"},
                       {"cmd", cmd},

@@ -4,9 +4,10 @@
 // 127.0.0.1 (a remote one). A test plugin, written as a command table, is
 // allowed to local pages in "main" only.
 //
-// The local page calls the plugin over the "ipc" scheme; a second local page
+// The local page calls the plugin over the "ipc" scheme, its small JSON calls
+// over posted messages answered as the scheme answers; a second local page
 // forbids connections in its content security policy, so that its first call
-// fails over the scheme and every call goes over posted messages from then
+// over the scheme fails and every call goes over posted messages from then
 // on. Both run the same table of calls. The remote page is refused every
 // command, over the scheme and (its connections blocked) over messages.
 // Calls with a wrong key, posted and fetched, get no answer.
@@ -102,6 +103,13 @@ const CommandTable& test_commands() {
                 return Bytes(bytes.rbegin(), bytes.rend());
               }),
       // An object whose JSON text is exactly `size` bytes (size >= 11).
+      // `size` bytes counting up from 0.
+      command<kSizeArgs>("raw",
+                         [](Invoke&, SizeArgs args) -> CommandResult {
+                           Bytes bytes(args.size);
+                           for (std::uint32_t i = 0; i < args.size; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+                           return bytes;
+                         }),
       command<kSizeArgs>("big",
                          [](Invoke&, SizeArgs args) -> CommandResult {
                            return boost::json::value{{"text", std::string(args.size - 11, 'x')}};
@@ -125,7 +133,7 @@ const CommandTable& test_commands() {
   return table;
 }
 
-const std::vector<std::string> kTestCommands = {"via", "echo", "bytes", "big", "fail", "mark", "stream"};
+const std::vector<std::string> kTestCommands = {"via", "echo", "bytes", "raw", "big", "fail", "mark", "stream"};
 
 // The test plugin, to local pages in windows "main".
 RuntimeAuthority test_authority() {
@@ -160,6 +168,7 @@ constexpr const char* kLocalCalls = R"(
   const pattern = (n) => Array.from({ length: n }, (_, i) => (i * 7 + 3) % 256);
 
   await run('via', () => call('via'));
+  await run('via bytes', () => call('via', new Uint8Array([1])));
   await run('json', async () => {
     const sent = { list: [1, 'two', null, true, 2.5, { deep: [[]] }], text: 'ü "q" \'s\' \\ <\/script> \u2028' };
     const back = await call('echo', { value: sent });
@@ -171,6 +180,14 @@ constexpr const char* kLocalCalls = R"(
     const sent = pattern(20480);
     const back = bytes(await call('bytes', new Uint8Array(sent)));
     return back.length + (same(back, sent.slice().reverse()) ? ' reversed' : ' differ');
+  });
+  await run('raw answer', async () => {
+    const back = await call('raw', { size: 3 });
+    return (back instanceof ArrayBuffer ? 'ArrayBuffer ' : 'array ') + bytes(back).join(',');
+  });
+  await run('a member named __proto__', async () => {
+    const back = await call('echo', { value: JSON.parse('{"__proto__":{"x":1},"y":2}') });
+    return Object.keys(back).join(',') + (Object.getPrototypeOf(back) === Object.prototype ? ' plain' : ' other');
   });
   await run('json 20 KB', async () => {
     const back = await call('big', { size: 20480 });
@@ -202,6 +219,15 @@ constexpr const char* kLocalCalls = R"(
   await run('mark', () => call('mark', { value: location.pathname }));
 
   if (location.pathname === '/scheme.html') {
+    // Payloads the host's reader takes over the scheme but would not take in a message.
+    const nest = (depth) => (depth === 0 ? 1 : [nest(depth - 1)]);
+    for (const depth of [126, 127]) {
+      await run('nested ' + depth, async () => {
+        const back = await call('echo', { value: nest(depth) });
+        return JSON.stringify(back) === JSON.stringify(nest(depth)) ? 'same' : JSON.stringify(back).slice(0, 40);
+      });
+    }
+    await run('unpaired surrogate', () => call('echo', { value: 'a\ud800' }));
     await run('wrong key', () => new Promise((resolve) => {
       const seen = { callbacks: [], responses: [], echo: null };
       const answered = internals.transformCallback(() => seen.callbacks.push('answered'), true);
@@ -452,11 +478,18 @@ const std::vector<std::pair<std::string, std::string>> kLocalExpectations = {
     {"error", std::string("rejected: ") + kFailureText},
     {"channel", "json 8191,json 8192,raw 1023,raw 1024 | end 4 | null"},
     {"mark", "null"},
+    {"a member named __proto__", "__proto__,y plain"},
 };
 
 TEST_F(BridgePages, ALocalPageCallsTheTestPluginOverTheScheme) {
   const auto& report = outcome().scheme;
-  EXPECT_EQ(member(report, "via"), "scheme");
+  // Small JSON calls are posted; bytes go over the scheme; both answer as the scheme does.
+  EXPECT_EQ(member(report, "via"), "message");
+  EXPECT_EQ(member(report, "via bytes"), "scheme");
+  EXPECT_EQ(member(report, "raw answer"), "ArrayBuffer 0,1,2");
+  EXPECT_EQ(member(report, "nested 126"), "same");
+  EXPECT_EQ(member(report, "nested 127"), "same");
+  EXPECT_EQ(member(report, "unpaired surrogate"), "rejected: syntax error");
   EXPECT_EQ(member(report, "blocked"), "0");
   for (const auto& [name, expected] : kLocalExpectations) EXPECT_EQ(member(report, name), expected) << name;
 }
@@ -464,6 +497,8 @@ TEST_F(BridgePages, ALocalPageCallsTheTestPluginOverTheScheme) {
 TEST_F(BridgePages, ALocalPageWhoseSchemeCallFailedCallsOverPostedMessages) {
   const auto& report = outcome().message;
   EXPECT_EQ(member(report, "via"), "message");
+  EXPECT_EQ(member(report, "via bytes"), "message");
+  EXPECT_EQ(member(report, "raw answer"), "array 0,1,2");
   // One call tried the scheme; the others went straight to messages.
   EXPECT_EQ(member(report, "blocked"), "1");
   for (const auto& [name, expected] : kLocalExpectations) EXPECT_EQ(member(report, name), expected) << name;

@@ -1,8 +1,9 @@
 // The "path" plugin in a product-like shell under the product's own access
 // tables: the configured window "main" loads a local page (a scheme the
-// application registers) that calls the path commands over the "ipc" scheme,
-// then the same page with connections blocked, whose calls go over posted
-// messages, then the same page served from 127.0.0.1 (a remote page), which
+// application registers) that calls the path commands (its first call carries
+// headers and so goes over the "ipc" scheme, the others are small JSON calls
+// that it posts), then the same page with connections blocked, whose first
+// call fails over the scheme so that every call goes over posted messages, then the same page served from 127.0.0.1 (a remote page), which
 // is refused every command. Every page reads the separators the plugin's
 // script defines. XDG_DATA_HOME is the test's own, set before the start.
 //
@@ -33,9 +34,9 @@ constexpr const char* kPathCalls = R"(
   document.addEventListener('securitypolicyviolation', (e) => { if (e.blockedURI.startsWith('ipc:')) blocked += 1; });
   const internals = window.__VEYRA_INTERNALS__;
   const results = {};
-  const run = async (name, command, args) => {
+  const run = async (name, command, args, options) => {
     try {
-      results[name] = 'answered: ' + JSON.stringify(await internals.invoke('plugin:path|' + command, args));
+      results[name] = 'answered: ' + JSON.stringify(await internals.invoke('plugin:path|' + command, args, options));
     } catch (e) {
       results[name] = 'rejected: ' + (typeof e === 'string' ? e : String(e));
     }
@@ -48,7 +49,8 @@ constexpr const char* kPathCalls = R"(
   internals.plugins.path = { sep: '\\' };
   results['sep after assignment'] = internals.plugins.path.sep;
 
-  await run('data', 'resolve_directory', { directory: 4 });
+  // A call with headers goes over the scheme.
+  await run('data', 'resolve_directory', { directory: 4 }, { headers: { 'X-Path-Test': 'first' } });
   await run('app data', 'resolve_directory', { directory: 14, path: 'notes.db' });
   await run('resolve', 'resolve', { paths: ['/foo/bar', '/tmp/file', 'baz'] });
   await run('normalize', 'normalize', { path: 'a/./b/../c/' });

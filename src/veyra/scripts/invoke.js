@@ -12,6 +12,10 @@
 
   const internals = window.__VEYRA_INTERNALS__;
   const apply = Reflect.apply;
+  const stringify = JSON.stringify;
+  const testPattern = RegExp.prototype.test;
+  const messageHandler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc;
+  const postToHandler = messageHandler ? messageHandler.postMessage : undefined;
   const fetch = window.fetch;
   const Headers = window.Headers;
   const setHeader = Headers.prototype.set;
@@ -21,6 +25,59 @@
 
   const canUseCustomProtocol = osName !== 'android';
   let customProtocolIpcFailed = false;
+
+  // WebKitGTK answers a posted message sooner than a scheme request, so on
+  // Linux a small JSON call is posted while the scheme still works; the host
+  // answers it as the scheme would. Bytes, calls with headers and the channel
+  // fetch stay on the scheme, and so does any call that the host's reader
+  // would refuse once inside a message, because the scheme answers that
+  // refusal and a message would be left unanswered: payloads nested too deep
+  // once inside the message, and text with unpaired surrogates.
+  const postSmallCalls = osName === 'linux' && postToHandler !== undefined;
+  const kMaxPostedPayload = 8192;
+  const kMaxPostedDepth = 127;
+  const unpairedSurrogate = /\\ud[89a-f]/;
+  const blockedFalse = ',"options":{"customProtocolIpcBlocked":false},"payload":';
+
+  function nestedWithin(text, limit) {
+    // JSON nested deeper than `limit` is at least twice as long.
+    if (text.length <= 2 * limit) return true;
+    let depth = 0;
+    let inString = false;
+    for (let i = 0; i < text.length; ++i) {
+      const c = text.charCodeAt(i);
+      if (inString) {
+        if (c === 92) ++i;
+        else if (c === 34) inString = false;
+      } else if (c === 34) {
+        inString = true;
+      } else if (c === 91 || c === 123) {
+        if (++depth > limit) return false;
+      } else if (c === 93 || c === 125) {
+        --depth;
+      }
+    }
+    return true;
+  }
+
+  // Posts `message`, whose payload became `body`, if it is a small JSON call.
+  function postIfSmall(message, body) {
+    const { cmd, callback, error, options } = message;
+    if (typeof cmd !== 'string' || cmd === fetchChannelDataCommand || (options && options.headers) ||
+        (callback >>> 0) !== callback || (error >>> 0) !== error) {
+      return false;
+    }
+    const { contentType, data } = body;
+    if (contentType !== 'application/json' || typeof data !== 'string' || data.length > kMaxPostedPayload) return false;
+    const command = stringify(cmd);
+    if (apply(testPattern, unpairedSurrogate, [data]) || apply(testPattern, unpairedSurrogate, [command]) ||
+        !nestedWithin(data, kMaxPostedDepth)) {
+      return false;
+    }
+    apply(postToHandler, messageHandler, [
+      '{"cmd":' + command + ',"callback":' + callback + ',"error":' + error + blockedFalse + data + keyMember]);
+    return true;
+  }
 
   function ipcUrl(cmd) {
     return osName === 'windows' || osName === 'android'
@@ -35,9 +92,9 @@
     return response.arrayBuffer();
   }
 
-  function sendOverScheme(message) {
-    const { cmd, callback, error, payload, options } = message;
-    const { contentType, data } = processIpcMessage(payload);
+  function sendOverScheme(message, request) {
+    const { cmd, callback, error, options } = message;
+    const { contentType, data } = request;
     const headers = new Headers(options && options.headers ? options.headers : undefined);
     apply(setHeader, headers, ['Content-Type', contentType]);
     apply(setHeader, headers, ['Veyra-Callback', String(callback)]);
@@ -76,7 +133,8 @@
 
   function postMessage(message) {
     if (!customProtocolIpcFailed && (canUseCustomProtocol || message.cmd === fetchChannelDataCommand)) {
-      sendOverScheme(message);
+      const body = processIpcMessage(message.payload);
+      if (!postSmallCalls || !postIfSmall(message, body)) sendOverScheme(message, body);
     } else {
       sendOverMessage(message);
     }
