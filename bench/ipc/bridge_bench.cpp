@@ -1,8 +1,9 @@
 // The page bridge end to end in the real shell, beside a bare WebKitGTK floor,
 // in one process. The application is built and run as the product runs it,
 // with a test plugin ("bench", bridge_commands.hpp) and a test scheme serving
-// its pages: window "main" calls over the "ipc" scheme, window "posted"
-// forbids connections so that its calls go over posted messages. The floor
+// its pages: window "main" calls as pages call (small JSON calls posted, the
+// rest over the "ipc" scheme), window "posted" forbids connections so that
+// every call goes over posted messages after its first failed. The floor
 // (bridge_floor.hpp) shows the same page in a web context of its own and
 // answers the same requests with no bridge. The page times the calls
 // (bridge_page.js); this program collects and prints the figures.
@@ -182,11 +183,13 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
+    {"invoke-small", "main", 100, 40, 25},
     {"scheme-small", "main", 100, 40, 25},
     {"scheme-small-by-hand", "main", 100, 40, 25},
     {"message-small", "posted", 100, 40, 25},
     {"scheme-inner-size", "main", 100, 40, 25},
     {"scheme-1MiB", "main", 4, 12, 3},
+    {"invoke-200", "main", 3, 20, 1},
     {"scheme-200", "main", 3, 20, 1},
     {"message-200", "posted", 3, 20, 1},
 };
@@ -245,8 +248,8 @@ Step time_case(const Case& c, const char* who, WebKitWebView* const* view, int r
 }
 
 const char* goal_of(std::string_view name) {
-  if (name == "scheme-small") return "<= 1.05x";
-  if (name == "scheme-200") return "<= 1.10x";
+  if (name == "invoke-small") return "<= 1.05x";
+  if (name == "invoke-200") return "<= 1.10x";
   if (name == "scheme-1MiB") return "MiB/s >= 0.90x";
   return "";
 }
@@ -277,19 +280,30 @@ void print_timings(const Timings& t, const std::string& load_before, const std::
       std::printf("%-21s       %.1f MiB/s floor, %.1f MiB/s ours: %.3fx\n", c.name, 2000.0 / fm, 2000.0 / om, fm / om);
     }
   }
-  const auto ss = t.samples.find("scheme-small");
-  const auto ws = t.samples.find("scheme-inner-size");
-  if (ss != t.samples.end() && ws != t.samples.end() && ss->second.contains("ours") && ws->second.contains("ours")) {
+  const auto both = [&t](const char* name) {
+    const auto found = t.samples.find(name);
+    return found != t.samples.end() && found->second.contains("ours") && found->second.contains("floor")
+               ? &found->second
+               : nullptr;
+  };
+  const auto median = [](const std::vector<double>& values) { return percentile(values, 0.5); };
+  const auto* is = both("invoke-small");
+  const auto* ss = both("scheme-small");
+  const auto* ms = both("message-small");
+  if (const auto* ws = both("scheme-inner-size"); is != nullptr && ws != nullptr) {
     std::printf("a window getter (inner_size) takes %.2fx the time of a small call, %.2fx its CPU (goal <= 1.10x)\n",
-                percentile(ws->second.at("ours"), 0.5) / percentile(ss->second.at("ours"), 0.5),
-                percentile(t.run_cpu_us.at("scheme-inner-size").at("ours"), 0.5) /
-                    percentile(t.run_cpu_us.at("scheme-small").at("ours"), 0.5));
+                median(ws->at("ours")) / median(is->at("ours")),
+                median(t.run_cpu_us.at("scheme-inner-size").at("ours")) /
+                    median(t.run_cpu_us.at("invoke-small").at("ours")));
   }
-  const auto ms = t.samples.find("message-small");
-  if (ss != t.samples.end() && ms != t.samples.end() && ss->second.size() == 2 && ms->second.size() == 2) {
+  if (is != nullptr && ms != nullptr) {
+    std::printf("a small invoke takes %.2fx the time of the floor's posted message, %.2fx its CPU\n",
+                median(is->at("ours")) / median(ms->at("floor")),
+                median(t.run_cpu_us.at("invoke-small").at("ours")) / median(t.run_cpu_us.at("message-small").at("floor")));
+  }
+  if (ss != nullptr && ms != nullptr) {
     std::printf("a small call over the scheme takes %.2fx the time of one over posted messages (floor: %.2fx)\n",
-                percentile(ss->second.at("ours"), 0.5) / percentile(ms->second.at("ours"), 0.5),
-                percentile(ss->second.at("floor"), 0.5) / percentile(ms->second.at("floor"), 0.5));
+                median(ss->at("ours")) / median(ms->at("ours")), median(ss->at("floor")) / median(ms->at("floor")));
   }
   std::printf(
       "median and p99: over every sample of every round, a sample being the mean of a batch of sequential calls\n"

@@ -31,17 +31,17 @@
   // can also reach our host the floor's way, by hand, without the bridge's
   // page side; the floor needs none.
   const key = typeof window.benchKey === 'string' ? window.benchKey : 'floor-has-no-key-000';
-  const floorHeaders = (contentType) => {
+  const floorHeaders = (contentType, extra) => {
     const id = nextId;
     nextId += 2;
     return {
-      'Content-Type': contentType, 'Veyra-Callback': String(id), 'Veyra-Error': String(id + 1),
+      ...extra, 'Content-Type': contentType, 'Veyra-Callback': String(id), 'Veyra-Error': String(id + 1),
       'Veyra-Invoke-Key': key,
     };
   };
-  const floorFetch = async (cmd, body, contentType) => {
+  const floorFetch = async (cmd, body, contentType, extra) => {
     const response = await fetch('ipc://localhost/' + encodeURIComponent(cmd),
-                                 { method: 'POST', body, headers: floorHeaders(contentType) });
+                                 { method: 'POST', body, headers: floorHeaders(contentType, extra) });
     const ok = response.headers.get('Veyra-Response') === 'ok';
     const type = (response.headers.get('Content-Type') || '').split(',')[0];
     const data = type === 'application/json' ? await response.json() : await response.arrayBuffer();
@@ -65,11 +65,16 @@
       throw new Error('1 MiB answer of ' + (value && value.byteLength));
     }
   };
-  const invoke = (cmd, payload) => internals.invoke('plugin:bench|' + cmd, payload);
+  const invoke = (cmd, payload, options) => internals.invoke('plugin:bench|' + cmd, payload, options);
+  const floorSmall = async (extra) => expectSmall(await floorFetch('plugin:bench|echo',
+                                                                   JSON.stringify({ value: kSmall }),
+                                                                   'application/json', extra));
   const small = {
-    scheme: bridge ? async () => expectSmall(await invoke('echo', { value: kSmall }))
-                   : async () => expectSmall(await floorFetch('plugin:bench|echo', JSON.stringify({ value: kSmall }),
-                                                              'application/json')),
+    // The bridge posts a small JSON call on Linux; the floor fetches over its scheme.
+    invoke: bridge ? async () => expectSmall(await invoke('echo', { value: kSmall })) : () => floorSmall(),
+    // A call with a header stays on the scheme.
+    scheme: bridge ? async () => expectSmall(await invoke('echo', { value: kSmall }, { headers: { 'X-Bench': '1' } }))
+                   : () => floorSmall({ 'X-Bench': '1' }),
     // The product's page for messages forbids connections: its calls go over messages.
     message: bridge ? async () => expectSmall(await invoke('echo', { value: kSmall }))
                     : async () => expectSmall(await floorPost('plugin:bench|echo', { value: kSmall })),
@@ -83,6 +88,7 @@
     await Promise.all(calls);
   };
   const cases = {
+    'invoke-small': small.invoke,
     'scheme-small': small.scheme,
     // The same request made by hand on both sides: our host without the bridge's page side.
     'scheme-small-by-hand': async () => expectSmall(await floorFetch('plugin:bench|echo',
@@ -95,7 +101,8 @@
     'scheme-inner-size': bridge ? async () => {
       const size = await internals.invoke('plugin:window|inner_size');
       if (!(size.width > 0)) throw new Error('inner size ' + JSON.stringify(size));
-    } : small.scheme,
+    } : small.invoke,
+    'invoke-200': inFlight(small.invoke, 200),
     'scheme-200': inFlight(small.scheme, 200),
     'message-200': inFlight(small.message, 200),
   };
