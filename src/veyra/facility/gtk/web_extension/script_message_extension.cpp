@@ -56,6 +56,9 @@ struct Poster {
   GWeakRef frame;
   double installation = 0;
   std::string channel;
+  // The origin of the installation's document, read at its first post: a
+  // document keeps its origin, and a function speaks for no other document.
+  std::string origin;
 };
 
 void free_poster(gpointer data) {
@@ -142,9 +145,9 @@ void post_message(JSCValue* message, gpointer data) {
                                   "postMessage: the text is not well-formed Unicode (a lone surrogate)");
     } else {
       const char* uri = webkit_frame_get_uri(frame);
-      const std::string origin = origin_of(stamp_context);
+      if (poster->origin.empty()) poster->origin = origin_of(stamp_context);
       GVariant* fields[] = {g_variant_new_string(poster->channel.c_str()),
-                            g_variant_new_string(uri != nullptr ? uri : ""), g_variant_new_string(origin.c_str()),
+                            g_variant_new_string(uri != nullptr ? uri : ""), g_variant_new_string(poster->origin.c_str()),
                             g_variant_new_boolean(webkit_frame_is_main_frame(frame)), text};
       GVariant* parameters = g_variant_new_tuple(fields, G_N_ELEMENTS(fields));
       // Both the message and its parameters are floating: the send consumes them.
