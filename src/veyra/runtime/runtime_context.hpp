@@ -53,8 +53,22 @@ class RuntimeContext {
     if (auto sent = send_user_message(std::forward<Build>(build)(std::move(sender))); !sent) {
       return std::unexpected(std::move(sent.error()));
     }
-    if (auto answer = receiver.recv()) return std::move(*answer);
-    return std::unexpected(Error(ErrorKind::FailedToReceiveMessage));
+    return receive(receiver);
+  }
+
+  // any thread. As request(), with `guard` held while the message is built
+  // and sent but never while the answer is awaited: the main thread may need
+  // the same lock before it gets to the answer.
+  template <typename T, typename Build>
+  std::expected<T, Error> request(std::mutex& guard, Build&& build) const {
+    auto [sender, receiver] = reply_channel<T>();
+    {
+      std::lock_guard lock(guard);
+      if (auto sent = send_user_message(std::forward<Build>(build)(std::move(sender))); !sent) {
+        return std::unexpected(std::move(sent.error()));
+      }
+    }
+    return receive(receiver);
   }
 
   // any thread.
@@ -75,6 +89,12 @@ class RuntimeContext {
   friend bool operator==(const RuntimeContext& a, const RuntimeContext& b) { return a.state_ == b.state_; }
 
  private:
+  template <typename T>
+  static std::expected<T, Error> receive(ReplyReceiver<T>& receiver) {
+    if (auto answer = receiver.recv()) return std::move(*answer);
+    return std::unexpected(Error(ErrorKind::FailedToReceiveMessage));
+  }
+
   friend class WeakRuntimeContext;
   std::shared_ptr<RuntimeState> state_;
 };

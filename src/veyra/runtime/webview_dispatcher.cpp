@@ -27,7 +27,8 @@ void log_failure(const std::expected<void, std::string>& result) {
 
 }  // namespace
 
-std::expected<void, Error> NativeWebviewDispatcher::send(std::move_only_function<void(WebviewTarget&)> operation) const {
+std::expected<void, Error> NativeWebviewDispatcher::send(
+    std::move_only_function<void(WebviewTarget&)> operation) const {
   std::lock_guard lock(window_id_->mutex);
   return context_.send_user_message(
       message::Webview{window_id_->value, webview_id_, webview_message::Apply{std::move(operation)}});
@@ -35,8 +36,7 @@ std::expected<void, Error> NativeWebviewDispatcher::send(std::move_only_function
 
 template <typename T, typename F>
 std::expected<T, Error> NativeWebviewDispatcher::query(F read) const {
-  std::lock_guard lock(window_id_->mutex);
-  return context_.request<T>([&](ReplySender<T> reply) {
+  return context_.request<T>(window_id_->mutex, [&](ReplySender<T> reply) {
     return message::Webview{window_id_->value, webview_id_,
                             webview_message::Apply{[read = std::move(read), reply = std::move(reply)](
                                                        WebviewTarget& t) mutable { reply.send(read(t)); }}};
@@ -56,15 +56,13 @@ ListenerId NativeWebviewDispatcher::on_webview_event(WebviewEventListener listen
 }
 
 std::expected<PhysicalPosition<std::int32_t>, Error> NativeWebviewDispatcher::position() const {
-  return query<PhysicalPosition<std::int32_t>>([](WebviewTarget& t) {
-    return to_physical(t.webview.inner->view().bounds().position, t.window.scale_factor());
-  });
+  return query<PhysicalPosition<std::int32_t>>(
+      [](WebviewTarget& t) { return to_physical(t.webview.inner->view().bounds().position, t.window.scale_factor()); });
 }
 
 std::expected<PhysicalSize<std::uint32_t>, Error> NativeWebviewDispatcher::size() const {
-  return query<PhysicalSize<std::uint32_t>>([](WebviewTarget& t) {
-    return to_physical(t.webview.inner->view().bounds().size, t.window.scale_factor());
-  });
+  return query<PhysicalSize<std::uint32_t>>(
+      [](WebviewTarget& t) { return to_physical(t.webview.inner->view().bounds().size, t.window.scale_factor()); });
 }
 
 std::expected<void, Error> NativeWebviewDispatcher::set_position(Position position) const {
@@ -147,26 +145,22 @@ std::expected<std::vector<facility::Cookie>, Error> NativeWebviewDispatcher::rea
   using Answer = std::optional<std::vector<facility::Cookie>>;
   // The engine answers later on the main thread, which cannot wait for itself.
   if (context_.on_main_thread()) return std::unexpected(Error(ErrorKind::FailedToReceiveMessage));
-  std::expected<Answer, Error> answer;
-  {
-    std::lock_guard lock(window_id_->mutex);
-    answer = context_.request<Answer>([&](ReplySender<Answer> reply) {
-      return message::Webview{
-          window_id_->value, webview_id_,
-          webview_message::Apply{[url = std::move(url), reply = std::move(reply)](WebviewTarget& t) mutable {
-            t.webview.inner->view().cookies(
-                std::move(url), [reply = std::move(reply)](
-                                    std::expected<std::vector<facility::Cookie>, std::string> cookies) mutable {
-                  if (!cookies) {
-                    log::error(kTarget, "failed to read cookies: {}", cookies.error());
-                    reply.send(std::nullopt);
-                    return;
-                  }
-                  reply.send(std::move(*cookies));
-                });
-          }}};
-    });
-  }
+  auto answer = context_.request<Answer>(window_id_->mutex, [&](ReplySender<Answer> reply) {
+    return message::Webview{
+        window_id_->value, webview_id_,
+        webview_message::Apply{[url = std::move(url), reply = std::move(reply)](WebviewTarget& t) mutable {
+          t.webview.inner->view().cookies(
+              std::move(url),
+              [reply = std::move(reply)](std::expected<std::vector<facility::Cookie>, std::string> cookies) mutable {
+                if (!cookies) {
+                  log::error(kTarget, "failed to read cookies: {}", cookies.error());
+                  reply.send(std::nullopt);
+                  return;
+                }
+                reply.send(std::move(*cookies));
+              });
+        }}};
+  });
   if (!answer) return std::unexpected(std::move(answer.error()));
   if (!*answer) return std::unexpected(Error(ErrorKind::FailedToReceiveMessage));
   return std::move(**answer);

@@ -1,5 +1,7 @@
 #include "runtime_fixture.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace veyra::runtime {
@@ -110,6 +112,31 @@ TEST_F(RuntimeTest, AfterTheLoopEndsWindowAndWebviewOperationsFailToSend) {
     EXPECT_EQ(size.error().text(), "failed to send message to the webview");
   });
   worker.join();
+}
+
+TEST_F(RuntimeTest, AWorkerWaitingForAWebviewAnswerHoldsNoLockTheMainThreadNeeds) {
+  auto window = create_window({.label = "main"}, "https://example.com/");
+  auto webview = window.webview->webview.dispatcher;
+  std::expected<PhysicalSize<std::uint32_t>, Error> size = std::unexpected(Error(ErrorKind::FailedToReceiveMessage));
+  std::expected<void, Error> evaluated = std::unexpected(Error(ErrorKind::FailedToSendMessage));
+  std::thread worker;
+  ASSERT_TRUE(runtime.context().post(message::Task{[&] {
+    std::atomic<bool> asking = false;
+    worker = std::thread([&, context = runtime.context()] {
+      asking = true;
+      size = webview.size();
+      (void)context.post(message::Task{[this] { facility.loop().exit(0); }});
+    });
+    while (!asking) std::this_thread::yield();
+    // Let the worker reach its wait for the answer, which only this thread can give.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    evaluated = webview.eval_script("1");
+  }}));
+  EXPECT_EQ(run(), 0);
+  worker.join();
+  EXPECT_TRUE(evaluated.has_value());
+  ASSERT_TRUE(size.has_value()) << size.error().text();
+  EXPECT_GT(size->width, 0u);
 }
 
 TEST_F(RuntimeTest, CloseHandshakeWithAndWithoutPrevention) {
