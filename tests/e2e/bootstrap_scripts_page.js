@@ -41,6 +41,19 @@
     return seen;
   }
 
+  // Replaces JSON.stringify with one that records its output; answers the restore.
+  function hookStringify() {
+    const stringify = JSON.stringify;
+    JSON.stringify = function (...args) {
+      const out = stringify.apply(this, args);
+      hooked.push(String(out));
+      return out;
+    };
+    return () => {
+      JSON.stringify = stringify;
+    };
+  }
+
   // The calls the host received since the last look.
   function hostSeen() {
     return V.invoke('plugin:test|seen');
@@ -180,17 +193,12 @@
   });
 
   test('JSON.stringify replaced by the page never sees a posted call\'s key', ['linux'], async () => {
-    const stringify = JSON.stringify;
-    JSON.stringify = function (...args) {
-      const out = stringify.apply(this, args);
-      hooked.push(String(out));
-      return out;
-    };
+    const unhook = hookStringify();
     try {
       const e = await echo({ posted: true });
       same([e.transport, e.keyMatches, e.body], ['message', true, { posted: true }], 'call');
     } finally {
-      JSON.stringify = stringify;
+      unhook();
     }
     check(hooked.length > 0, 'the hook ran');
   });
@@ -598,12 +606,7 @@
   });
 
   test('hooks on JSON.stringify and prototypes never see the key over messages', ['linux'], async () => {
-    const stringify = JSON.stringify;
-    JSON.stringify = function (...args) {
-      const out = stringify.apply(this, args);
-      hooked.push(String(out));
-      return out;
-    };
+    const unhook = hookStringify();
     String.prototype.toJSON = function () {
       hooked.push(String(this));
       return String(this);
@@ -620,7 +623,7 @@
       const e = await echo({ s: 'text' });
       check(e.keyMatches && e.body.s === 'text', 'call');
     } finally {
-      JSON.stringify = stringify;
+      unhook();
       delete String.prototype.toJSON;
       delete Object.prototype.toJSON;
     }
