@@ -3,7 +3,7 @@
 // These stand in for the application library the fuzzer does not link, and
 // stop the run if anything calls them.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/resource_table.hpp"
 
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include "veyra/protocol/asset_scheme.hpp"
 #include "veyra/protocol/compressed_asset_table.hpp"
 #include "veyra/runtime/native_runtime.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 
 #include <brotli/encode.h>
 

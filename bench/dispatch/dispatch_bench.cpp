@@ -9,7 +9,7 @@
 #include "veyra/app/bridge/ipc_handlers.hpp"
 #include "veyra/facility/memory/memory_facility.hpp"
 #include "veyra/runtime/main_thread_context.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 #include "veyra/startup/builder.hpp"
 
 #include <benchmark/benchmark.h>

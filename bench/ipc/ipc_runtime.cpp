@@ -8,7 +8,7 @@
 #include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/runtime/native_runtime.hpp"
 #include "veyra/runtime/uri_scheme_responder.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 
 #include <cstdio>
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "facility_harness.hpp"
 
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 
 #include <gtest/gtest.h>
 

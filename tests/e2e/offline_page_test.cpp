@@ -5,7 +5,7 @@
 #include "page_server.hpp"
 #include "shell_fixture.hpp"
 #include "veyra/facility/gtk/gtk_webview.hpp"
-#include "veyra/protocol/offline_page.hpp"
+#include "veyra/protocol/offline_page_html.hpp"
 
 #include <optional>
 #include <string>

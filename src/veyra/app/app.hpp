@@ -3,7 +3,7 @@
 // every runtime event to an application run event and cleans up on Exit.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/run_event.hpp"
 #include "veyra/runtime/native_runtime.hpp"
 

@@ -3,7 +3,7 @@
 // application knows, and of the "image" and "resources" plugins. Each reads
 // its arguments from the call's JSON payload and answers a JSON value or an error.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 
 #include <boost/json/value.hpp>
 

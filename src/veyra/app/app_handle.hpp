@@ -1,7 +1,7 @@
 #pragma once
 // A clonable handle onto the running application, usable from any thread.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/core/dpi.hpp"
 #include "veyra/runtime/runtime_handle.hpp"
 

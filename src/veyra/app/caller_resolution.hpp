@@ -2,7 +2,7 @@
 // The window or web view a command acts on, named relative to the web view
 // that called it: no label, or the empty one, means the caller's own.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/webview.hpp"
 #include "veyra/app/window.hpp"
 

@@ -3,7 +3,7 @@
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/webview_builder.hpp"
 #include "veyra/app/window_builder.hpp"
-#include "veyra/protocol/offline_page.hpp"
+#include "veyra/protocol/offline_page_html.hpp"
 
 namespace veyra {
 

@@ -2,7 +2,7 @@
 // Creating a configured window together with its web view at set-up.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/config/window_config.hpp"
 
 #include <expected>

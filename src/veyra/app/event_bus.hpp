@@ -4,7 +4,7 @@
 // one script per web view that has any record for the event, built from a
 // payload serialized once; host handlers run after the pages were served.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/event/event_target.hpp"
 #include "veyra/event/listeners.hpp"
 

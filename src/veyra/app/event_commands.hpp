@@ -3,7 +3,7 @@
 // "emit" and "emit_to". Each reads its arguments from the call's JSON payload
 // (names checked while they are read) and answers a JSON value or an error.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/event/listeners.hpp"
 
 #include <boost/json/value.hpp>

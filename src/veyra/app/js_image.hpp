@@ -2,7 +2,7 @@
 // The image argument a page passes: a path, encoded bytes, the id of an image
 // resource, or raw RGBA pixels. This build carries no image decoders.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/image.hpp"
 #include "veyra/app/resource_table.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Releasing a resource a page holds.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/resource_table.hpp"
 
 #include <expected>

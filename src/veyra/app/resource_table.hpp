@@ -4,7 +4,7 @@
 // unique within their table. A lookup names the kind it expects; an entry of
 // another kind answers like a missing id.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 
 #include <cstdint>
 #include <expected>

@@ -1,7 +1,7 @@
 #pragma once
 // The application-level run events handed to plugins and the application's callback.
 
-#include "veyra/runtime/run_event.hpp"
+#include "veyra/runtime/loop_run_event.hpp"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 // native web view. Clones share the window slot, so a reparent is seen by all.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/resource_table.hpp"
 #include "veyra/app/window.hpp"
 #include "veyra/runtime/webview_dispatcher.hpp"

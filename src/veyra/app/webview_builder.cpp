@@ -2,7 +2,7 @@
 
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/webview_manager.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 
 #include <memory>
 

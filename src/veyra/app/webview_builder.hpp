@@ -3,7 +3,7 @@
 // its handlers, each of which receives the Webview it belongs to.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/plugin/plugin.hpp"
 #include "veyra/config/window_config.hpp"
 #include "veyra/runtime/webview_attributes.hpp"

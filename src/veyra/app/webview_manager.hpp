@@ -4,7 +4,7 @@
 // schemes registered by the application and its plugins. It prepares every
 // web view before the runtime builds it and records it afterwards.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/label_registry.hpp"
 #include "veyra/app/plugin/plugin.hpp"
 #include "veyra/app/plugin/uri_scheme.hpp"

@@ -3,13 +3,13 @@
 // them (with_webview), from the application's description of the window.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/label_registry.hpp"
 #include "veyra/app/webview.hpp"
 #include "veyra/app/webview_builder.hpp"
 #include "veyra/app/window.hpp"
 #include "veyra/config/window_config.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 
 #include <expected>
 #include <string>

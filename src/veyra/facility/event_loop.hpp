@@ -2,7 +2,7 @@
 // The facility's event loop: one native loop on the main thread that accepts
 // posted work from any thread and reports native loop events.
 
-#include "veyra/facility/window_events.hpp"
+#include "veyra/facility/native_window_events.hpp"
 
 #include <functional>
 #include <memory>

@@ -6,9 +6,9 @@
 #include "veyra/core/dpi.hpp"
 #include "veyra/facility/event_loop.hpp"
 #include "veyra/facility/menu.hpp"
-#include "veyra/facility/monitor.hpp"
-#include "veyra/facility/webview.hpp"
-#include "veyra/facility/window.hpp"
+#include "veyra/facility/native_monitor.hpp"
+#include "veyra/facility/native_webview.hpp"
+#include "veyra/facility/native_window.hpp"
 
 #include <array>
 #include <cstdint>

@@ -12,7 +12,7 @@
 // swap, brings the facility's menus up to date on the main thread.
 
 #include "veyra/app/app_handle.hpp"
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/window.hpp"
 #include "veyra/facility/menu.hpp"
 #include "veyra/menu/menu_model.hpp"

@@ -3,7 +3,7 @@
 // resource table by id and kind, adding them (answered as [rid, id] or
 // [rid, id, kind]), and creating them from the payloads pages send.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/webview.hpp"
 #include "veyra/menu/menu_manager.hpp"
 #include "veyra/menu/menu_model.hpp"

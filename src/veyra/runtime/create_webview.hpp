@@ -2,7 +2,7 @@
 // Building a web view inside a native window from a pending web view.
 
 #include "veyra/facility/facility.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/runtime_context.hpp"
 #include "veyra/runtime/webview_attributes.hpp"
 #include "veyra/runtime/webview_wrapper.hpp"

@@ -2,9 +2,9 @@
 // Creating a native window (and the web view that fills it) on the main thread.
 
 #include "veyra/facility/facility.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/runtime_context.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 #include "veyra/runtime/window_wrapper.hpp"
 
 #include <expected>

@@ -2,7 +2,7 @@
 // Puts application-layer events on the loop's queue; they come back to the run
 // callback as user events.
 
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/event_loop_message.hpp"
 #include "veyra/runtime/runtime_context.hpp"
 

@@ -5,7 +5,7 @@
 #include "veyra/facility/facility.hpp"
 #include "veyra/runtime/message.hpp"
 #include "veyra/runtime/runtime_context.hpp"
-#include "veyra/runtime/run_event.hpp"
+#include "veyra/runtime/loop_run_event.hpp"
 #include "veyra/runtime/web_context.hpp"
 #include "veyra/runtime/window_wrapper.hpp"
 

@@ -2,7 +2,7 @@
 // The unit of work carried to the main thread.
 
 #include "veyra/facility/facility.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/event_loop_message.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/reply_channel.hpp"

@@ -3,7 +3,7 @@
 // placement arithmetic of window creation.
 
 #include "veyra/core/dpi.hpp"
-#include "veyra/facility/monitor.hpp"
+#include "veyra/facility/native_monitor.hpp"
 
 #include <cstdint>
 #include <optional>

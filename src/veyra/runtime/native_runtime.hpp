@@ -3,8 +3,8 @@
 // state every handle and dispatcher shares.
 
 #include "veyra/facility/facility.hpp"
-#include "veyra/runtime/error.hpp"
-#include "veyra/runtime/run_event.hpp"
+#include "veyra/runtime/runtime_error.hpp"
+#include "veyra/runtime/loop_run_event.hpp"
 #include "veyra/runtime/runtime_context.hpp"
 #include "veyra/runtime/runtime_handle.hpp"
 

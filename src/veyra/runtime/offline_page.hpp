@@ -4,7 +4,7 @@
 // network is back. Everything here runs on the main thread, inside the
 // engine's callbacks: the content must be in place before the engine goes on.
 
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 #include "veyra/url/url.hpp"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 // The proxy a web view's traffic goes through, from its URL.
 
-#include "veyra/facility/webview.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/facility/native_webview.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 
 #include <expected>
 #include <string_view>

@@ -3,7 +3,7 @@
 // entry for work that must happen on the main thread.
 
 #include "veyra/facility/event_loop.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/message.hpp"
 #include "veyra/runtime/reply_channel.hpp"

@@ -3,10 +3,10 @@
 // becomes a message to the main thread.
 
 #include "veyra/core/dpi.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/event_proxy.hpp"
 #include "veyra/runtime/runtime_context.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 #include "veyra/runtime/window_dispatcher.hpp"
 
 #include <expected>

@@ -4,7 +4,7 @@
 // after the page or the web view is gone does nothing.
 
 #include "veyra/facility/http.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 #include "veyra/runtime/runtime_context.hpp"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // Browsing contexts by data directory. A context is shared by every web view
 // built with the same data directory and released when the last of them goes.
 
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 
 #include <filesystem>
 #include <map>

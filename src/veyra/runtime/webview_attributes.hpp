@@ -7,7 +7,7 @@
 #include "veyra/config/window_effects.hpp"
 #include "veyra/config/window_styles.hpp"
 #include "veyra/facility/http.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 #include "veyra/runtime/document_stamp.hpp"
 #include "veyra/runtime/geometry.hpp"
 #include "veyra/runtime/ids.hpp"

@@ -1,7 +1,7 @@
 #include "veyra/runtime/webview_dispatcher.hpp"
 
 #include "veyra/core/log.hpp"
-#include "veyra/facility/window.hpp"
+#include "veyra/facility/native_window.hpp"
 #include "veyra/runtime/window_wrapper.hpp"
 
 namespace veyra::runtime {

@@ -5,8 +5,8 @@
 // concurrent reparent cannot address a stale window.
 
 #include "veyra/config/color.hpp"
-#include "veyra/facility/webview.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/facility/native_webview.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/geometry.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/listener_map.hpp"

@@ -2,7 +2,7 @@
 // The runtime's record of a built web view (main thread only), and the small
 // shared cells its dispatchers and bridges hold.
 
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/listener_map.hpp"
 #include "veyra/runtime/web_context.hpp"

@@ -4,7 +4,7 @@
 
 #include "veyra/runtime/message.hpp"
 #include "veyra/runtime/runtime_context.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 #include "veyra/runtime/window_dispatcher.hpp"
 
 namespace veyra::runtime {

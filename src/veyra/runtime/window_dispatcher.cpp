@@ -2,7 +2,7 @@
 
 #include "veyra/core/saturate.hpp"
 #include "veyra/facility/facility.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 #include "veyra/runtime/window_rules.hpp"
 #include "veyra/runtime/window_wrapper.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "veyra/config/color.hpp"
 #include "veyra/config/window_styles.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/geometry.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/listener_map.hpp"

@@ -2,7 +2,7 @@
 // What happens to a window on the main thread when its native events arrive or
 // it is asked to close or be destroyed.
 
-#include "veyra/facility/window_events.hpp"
+#include "veyra/facility/native_window_events.hpp"
 #include "veyra/core/dpi.hpp"
 #include "veyra/runtime/ids.hpp"
 

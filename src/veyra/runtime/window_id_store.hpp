@@ -1,7 +1,7 @@
 #pragma once
 // Native window id → WindowId, shared by every clone of the runtime context.
 
-#include "veyra/facility/window_events.hpp"
+#include "veyra/facility/native_window_events.hpp"
 #include "veyra/runtime/ids.hpp"
 
 #include <mutex>

@@ -3,7 +3,7 @@
 // facility carries out what these functions ask of it and nothing more.
 
 #include "veyra/core/dpi.hpp"
-#include "veyra/facility/window.hpp"
+#include "veyra/facility/native_window.hpp"
 
 #include <optional>
 

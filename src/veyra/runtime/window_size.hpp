@@ -3,7 +3,7 @@
 // opens with when none was asked for, and the limits its content size keeps to.
 
 #include "veyra/core/dpi.hpp"
-#include "veyra/facility/window.hpp"
+#include "veyra/facility/native_window.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 // Values that window operations accept from pages, with their JSON forms, and
 // the small rules that turn them into native requests.
 
-#include "veyra/facility/window.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/facility/native_window.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 
 #include <boost/json/value.hpp>
 

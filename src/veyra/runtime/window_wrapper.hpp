@@ -2,7 +2,7 @@
 // The runtime's records of live windows (main thread only), with the listener
 // maps that other threads add to through messages.
 
-#include "veyra/facility/window.hpp"
+#include "veyra/facility/native_window.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/listener_map.hpp"
 #include "veyra/runtime/webview_wrapper.hpp"

@@ -5,7 +5,7 @@
 #include "veyra/app/app.hpp"
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/context.hpp"
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/facility/facility.hpp"
 
 #include <expected>

@@ -9,7 +9,7 @@
 #include "veyra/runtime/page_geometry.hpp"
 #include "veyra/runtime/window_values.hpp"
 #include "veyra/window/window_command_rows.hpp"
-#include "veyra/window/window_rules.hpp"
+#include "veyra/window/window_command_rules.hpp"
 
 namespace veyra::window::rows {
 namespace {

@@ -1,4 +1,4 @@
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The offline page's text: the product's name and the failed server in plain
 // words, escaped; nothing else of the failed address.
 
-#include "veyra/protocol/offline_page.hpp"
+#include "veyra/protocol/offline_page_html.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "veyra/facility/memory/memory_facility.hpp"
 #include "veyra/runtime/main_thread_context.hpp"
 #include "veyra/runtime/native_runtime.hpp"
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window commands' own rules: titles, effect materials, icons, the
 // launcher's desktop entry and both maximize toggles.
 
-#include "veyra/window/window_rules.hpp"
+#include "veyra/window/window_command_rules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -39,7 +39,7 @@
 // Exceptions are caught once, by dispatch (and by async rows on the pool).
 
 #include "veyra/app/bridge/invoke.hpp"
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/plugin/veyra_plugin.hpp"
 #include "veyra/ipc/arguments.hpp"
 

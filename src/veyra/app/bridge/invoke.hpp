@@ -3,7 +3,7 @@
 // sent it, the command, its payload and headers), the resolver that answers
 // it exactly once, and the access entries that let it run.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/webview.hpp"
 #include "veyra/core/async_runtime.hpp"
 #include "veyra/ipc/header_map.hpp"

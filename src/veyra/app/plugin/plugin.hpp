@@ -2,9 +2,9 @@
 // The plugin interface: every command set the page can call, and every hook into
 // window, web view, navigation, page-load and run events, is a plugin.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/run_event.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 #include "veyra/runtime/webview_attributes.hpp"
 
 #include <boost/json/value.hpp>

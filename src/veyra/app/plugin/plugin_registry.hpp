@@ -4,7 +4,7 @@
 // plugins a registration replaces are dropped after it is released, since
 // their drop hooks may reach the application again.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/plugin/plugin_store.hpp"
 #include "veyra/config/config.hpp"
 

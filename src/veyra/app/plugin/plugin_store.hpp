@@ -3,7 +3,7 @@
 // The store is not locked itself: its owner (PluginRegistry) holds it behind a
 // lock, held while hooks run.
 
-#include "veyra/app/error.hpp"
+#include "veyra/app/app_error.hpp"
 #include "veyra/app/plugin/plugin.hpp"
 #include "veyra/config/config.hpp"
 

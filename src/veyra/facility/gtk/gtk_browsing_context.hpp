@@ -6,7 +6,7 @@
 // that made it.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -3,7 +3,7 @@
 // later on the main thread.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 
 #include <optional>
 #include <string>

@@ -10,7 +10,7 @@
 // is up (only the latest state).
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
-#include "veyra/facility/window.hpp"
+#include "veyra/facility/native_window.hpp"
 
 #include <cstdint>
 #include <optional>

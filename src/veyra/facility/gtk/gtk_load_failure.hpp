@@ -3,7 +3,7 @@
 // WebKitGTK, libsoup and GIO report it with.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 
 namespace veyra::facility::gtk {
 

@@ -2,7 +2,7 @@
 // GDK monitors as the facility describes them.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
-#include "veyra/facility/monitor.hpp"
+#include "veyra/facility/native_monitor.hpp"
 
 #include <optional>
 #include <vector>

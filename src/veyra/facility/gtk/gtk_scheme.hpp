@@ -3,7 +3,7 @@
 // responder that finishes the request with an HttpResponse.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 
 #include "veyra/facility/gtk/gtk_browsing_context.hpp"
 #include "veyra/facility/gtk/gtk_compat.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 
 #include <memory>
 

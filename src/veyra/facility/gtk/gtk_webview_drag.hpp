@@ -13,7 +13,7 @@
 // never saw.
 
 #include "veyra/facility/gtk/gtk_compat.hpp"
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 
 #include <cstdint>
 #include <filesystem>

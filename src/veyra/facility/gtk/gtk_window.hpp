@@ -15,7 +15,7 @@
 #include "veyra/facility/gtk/gtk_compat.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
 #include "veyra/facility/gtk/gtk_menu.hpp"
-#include "veyra/facility/window.hpp"
+#include "veyra/facility/native_window.hpp"
 
 namespace veyra::facility::gtk {
 

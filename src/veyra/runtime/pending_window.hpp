@@ -5,8 +5,8 @@
 #include "veyra/config/window_config.hpp"
 #include "veyra/config/window_styles.hpp"
 #include "veyra/core/dpi.hpp"
-#include "veyra/facility/window.hpp"
-#include "veyra/runtime/error.hpp"
+#include "veyra/facility/native_window.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/webview_attributes.hpp"
 

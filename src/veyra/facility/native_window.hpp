@@ -9,8 +9,8 @@
 #include "veyra/config/window_styles.hpp"
 #include "veyra/core/dpi.hpp"
 #include "veyra/facility/menu.hpp"
-#include "veyra/facility/monitor.hpp"
-#include "veyra/facility/window_events.hpp"
+#include "veyra/facility/native_monitor.hpp"
+#include "veyra/facility/native_window_events.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // over the network: the product's name, what failed in plain words, and a
 // Retry button that loads the failed address again.
 
-#include "veyra/facility/webview.hpp"
+#include "veyra/facility/native_webview.hpp"
 #include "veyra/runtime/offline_page.hpp"
 #include "veyra/url/url.hpp"
 

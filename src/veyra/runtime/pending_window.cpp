@@ -1,4 +1,4 @@
-#include "veyra/runtime/window_builder.hpp"
+#include "veyra/runtime/pending_window.hpp"
 
 #include "veyra/runtime/page_geometry.hpp"
 #include "veyra/runtime/window_values.hpp"

@@ -4,7 +4,7 @@
 // maximize toggles.
 
 #include "veyra/config/window_effects.hpp"
-#include "veyra/facility/window.hpp"
+#include "veyra/facility/native_window.hpp"
 
 #include <cstdint>
 #include <expected>

@@ -1,4 +1,4 @@
-#include "veyra/window/window_rules.hpp"
+#include "veyra/window/window_command_rules.hpp"
 
 #include <fmt/format.h>
 

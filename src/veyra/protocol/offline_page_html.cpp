@@ -1,4 +1,4 @@
-#include "veyra/protocol/offline_page.hpp"
+#include "veyra/protocol/offline_page_html.hpp"
 
 #include "veyra/protocol/offline_page.html.hpp"
 #include "veyra/scripts/template.hpp"

@@ -3,7 +3,7 @@
 // runtime (build, set-up, plugins, windows, events, commands). Each kind has a
 // fixed text; "{}" in it is filled, in order, with the error's values.
 
-#include "veyra/runtime/error.hpp"
+#include "veyra/runtime/runtime_error.hpp"
 
 #include <fmt/format.h>
 
