@@ -12,7 +12,7 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-dev
   xvfb xauth openbox libxtst-dev openssl hyperfine python3
-  webkit2gtk-driver dbus-daemon
+  webkit2gtk-driver dbus-daemon clang-format-14
 )
 
 packages=("${build_packages[@]}")
