@@ -33,9 +33,6 @@ class OriginCache {
 void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const acl::Origin& origin,
                      InvokeResolver::Responder responder);
 
-// "Command {} not found"
-std::string command_not_found_text(std::string_view command);
-
 // The received key as the wrong-key line shows it: escaped, at most 64 bytes of it.
 std::string shown_key(std::string_view received);
 
