@@ -114,6 +114,8 @@ CommandResult resolve(Invoke&, PathsArgs args) {
   return boost::json::value(boost::json::string(path::resolve(cwd.native(), args.paths)));
 }
 
+}  // namespace
+
 const CommandTable& path_command_table() {
   static const CommandTable table{
       command<kResolveDirectoryArgs>("resolve_directory", resolve_directory),
@@ -142,8 +144,6 @@ const CommandTable& path_command_table() {
   };
   return table;
 }
-
-}  // namespace
 
 Layout layout_for(std::string_view os_name) { return os_name == "macos" ? Layout::MacOs : Layout::Xdg; }
 
