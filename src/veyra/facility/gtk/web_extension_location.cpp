@@ -2,6 +2,10 @@
 
 #include "veyra/core/log.hpp"
 
+#include <fmt/format.h>
+#include <gmodule.h>
+
+#include <cstdio>
 #include <system_error>
 
 #ifndef VEYRA_WEB_EXTENSION_FILE
@@ -37,6 +41,16 @@ std::optional<std::filesystem::path> find_web_extensions_directory(
   return std::nullopt;
 }
 
+std::optional<std::string> web_extension_fault(const std::filesystem::path& module) {
+  GModule* loaded = g_module_open(module.c_str(), static_cast<GModuleFlags>(G_MODULE_BIND_LAZY | G_MODULE_BIND_LOCAL));
+  if (loaded == nullptr) return std::string(g_module_error());
+  gpointer entry = nullptr;
+  const bool has_entry = g_module_symbol(loaded, "webkit_web_extension_initialize_with_user_data", &entry) != FALSE;
+  g_module_close(loaded);
+  if (!has_entry) return std::string("it has no web extension entry point");
+  return std::nullopt;
+}
+
 const std::optional<std::filesystem::path>& web_extensions_directory() {
   static const std::optional<std::filesystem::path> found = [] {
     std::error_code error;
@@ -48,10 +62,19 @@ const std::optional<std::filesystem::path>& web_extensions_directory() {
         return std::filesystem::is_regular_file(path, ignored);
       });
     }
+    std::string problem;
     if (!directory) {
-      log::error(kTarget,
-                 "the web process extension {} was not found beside {}: pages cannot post script messages",
-                 VEYRA_WEB_EXTENSION_FILE, error ? std::string("the executable") : executable.string());
+      problem = fmt::format("the web process extension {} was not found beside {}", VEYRA_WEB_EXTENSION_FILE,
+                            error ? std::string("the executable") : executable.string());
+    } else if (auto fault = web_extension_fault(*directory / VEYRA_WEB_EXTENSION_FILE)) {
+      problem = fmt::format("the web process extension {} cannot be loaded: {}",
+                            (*directory / VEYRA_WEB_EXTENSION_FILE).string(), *fault);
+      directory.reset();
+    }
+    if (!problem.empty()) {
+      log::error(kTarget, "{}: pages cannot post script messages", problem);
+      fmt::print(stderr, "{}: {}: pages cannot post script messages\n", g_get_prgname(), problem);
+      std::fflush(stderr);
     }
     return directory;
   }();
