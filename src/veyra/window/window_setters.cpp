@@ -45,8 +45,8 @@ std::expected<std::optional<runtime::Size>, Error> optional_size_of(const Invoke
   return std::optional(*size);
 }
 
-// Where launchers key badge counts and progress: "<package>.desktop".
-std::string desktop_entry(const Window& window) { return desktop_entry_name(window.app_handle().package_info().name); }
+// Where launchers key badge counts and progress: "<identifier>.desktop".
+std::string desktop_entry(const Window& window) { return desktop_entry_name(window.app_handle().config().identifier); }
 
 // Runs `operation` on the named window once `value` converted.
 template <typename T, typename Operation>
