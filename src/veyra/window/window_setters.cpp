@@ -5,7 +5,7 @@
 // changes nothing.
 #include "veyra/app/js_image.hpp"
 #include "veyra/app/webview.hpp"
-#include "veyra/config/package_info.hpp"
+#include "veyra/config/config.hpp"
 #include "veyra/runtime/page_geometry.hpp"
 #include "veyra/runtime/window_values.hpp"
 #include "veyra/window/window_command_rows.hpp"
