@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <gmodule.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,13 +68,13 @@ TEST(WebExtensionLocation, ADamagedOrForeignModuleHasAFaultAndTheBuiltOneNone) {
   const auto text = dir / "text.so";
   std::ofstream(text) << "not a library\n";
   const auto missing = dir / "missing.so";
-  for (const auto& module : {damaged, text, missing}) {
-    const auto fault = web_extension_fault(module);
-    ASSERT_TRUE(fault.has_value()) << module;
-    EXPECT_FALSE(fault->empty()) << module;
-  }
+  EXPECT_EQ(web_extension_fault(damaged), "it is cut short");
+  EXPECT_EQ(web_extension_fault(text), "it is not a 64-bit ELF library");
+  EXPECT_EQ(web_extension_fault(missing), "it cannot be read as a library");
   // A loadable library without WebKit's entry point.
-  EXPECT_EQ(web_extension_fault("libgmodule-2.0.so.0"), "it has no web extension entry point");
+  Dl_info gmodule{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&g_module_open), &gmodule), 0);
+  EXPECT_EQ(web_extension_fault(gmodule.dli_fname), "it has no web extension entry point");
   std::filesystem::remove_all(dir);
 }
 

@@ -41,9 +41,11 @@ class Deadline {
 
 }  // namespace
 
-void name_program(const std::string& app_id) {
-  g_set_prgname(app_id.c_str());
-  // GDK would capitalise the first letter; the desktop file's StartupWMClass is the id as it is.
+void name_program(const std::string& app_id) { g_set_prgname(app_id.c_str()); }
+
+void name_program_class(const std::string& app_id) {
+  // GDK makes the class of the program name with its first letter in capitals;
+  // the desktop file's StartupWMClass is the id as it is.
   gdk_set_program_class(app_id.c_str());
 }
 
@@ -103,7 +105,9 @@ ApplicationInstance::ApplicationInstance(GtkApplication* app, InstanceRole role)
 ApplicationInstance::~ApplicationInstance() {
   if (app_ == nullptr) return;
   g_signal_handlers_disconnect_by_data(app_, this);
-  g_object_unref(app_);
+  // The application object stays for the rest of the process: it holds the
+  // id until the process ends, and GLib has no call that gives it back
+  // without running the application's own loop.
 }
 
 void ApplicationInstance::activated(GApplication*, gpointer self) {

@@ -17,8 +17,11 @@
 
 namespace veyra::facility::gtk {
 
-// main thread, before the display is opened.
+// main thread, before the display is opened: the program's name.
 void name_program(const std::string& app_id);
+// main thread, once the display is open (opening it sets a class of its own):
+// the class part of WM_CLASS.
+void name_program_class(const std::string& app_id);
 
 enum class InstanceRole {
   // This process holds the id on the session bus; later starts activate it.

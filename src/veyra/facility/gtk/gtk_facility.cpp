@@ -18,6 +18,7 @@ std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std
     return std::unexpected(
         fmt::format("cannot open the display \"{}\" (is an X server running?)", display != nullptr ? display : ""));
   }
+  name_program_class(app_identifier);
   tune_allocation_for_bodies();
   // F10 does not open the menu bar: the page may use the key.
   if (auto* settings = gtk_settings_get_default()) g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
