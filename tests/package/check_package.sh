@@ -14,7 +14,7 @@ fail() { echo "check_package: $*" >&2; exit 1; }
 shopt -s nullglob
 debs=("$package_dir"/*.deb)
 ((${#debs[@]} == 1)) || fail "expected one package in $package_dir, found ${#debs[@]}"
-deb=${debs[0]}
+deb=$(realpath "${debs[0]}")
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
