@@ -16,7 +16,7 @@ package_packages=(dpkg-dev file)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-dev
   xvfb xauth openbox libxtst-dev openssl hyperfine python3
-  webkit2gtk-driver dbus-daemon
+  webkit2gtk-driver dbus-daemon clang-format-14
   desktop-file-utils appstream x11-utils
 )
 
