@@ -13,6 +13,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglib2.0-dev
   xvfb xauth openbox libxtst-dev openssl hyperfine python3
   webkit2gtk-driver dbus-daemon
+  # The English dictionary for the spell-checking test.
+  hunspell-en-us
 )
 
 packages=("${build_packages[@]}")
