@@ -40,7 +40,9 @@ TEST(PortalColorScheme, OnlyTheThreeKnownUnsignedValuesAreRead) {
     const auto scheme = read_color_scheme(value);
     g_variant_unref(value);
     ASSERT_EQ(scheme.has_value(), row.read.has_value()) << row.name;
-    if (scheme) EXPECT_EQ(scheme->theme, *row.read) << row.name;
+    if (scheme) {
+      EXPECT_EQ(scheme->theme, *row.read) << row.name;
+    }
   }
   EXPECT_FALSE(read_color_scheme(nullptr)) << "no reply";
 }
