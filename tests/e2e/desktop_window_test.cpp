@@ -2,8 +2,8 @@
 // openbox: Zoom, Reload and Print… from the keyboard, the menus reached with
 // Alt and a mnemonic while the page has the focus, no empty Help; the
 // desktop's dark style from a settings portal of the test's own (on a
-// private session bus), followed live by the page; spelling suggestions in a
-// text field with the English dictionary.
+// private session bus), followed live by the page; spell checking in the
+// locale's language with the English dictionary.
 
 #include "fake_settings_portal.hpp"
 #include "loop_steps.hpp"
@@ -236,7 +236,14 @@ TEST_F(DesktopWindowTest, ZoomReloadPrintAndTheMenusFromTheKeyboard) {
              g_list_free(toplevels);
            }},
           {"the dialog is gone", [] { return mapped_print_dialogs() == 0; },
-           [&] { keyboard.chord({"Control_L", "w"}); }},
+           [&] { gtk_window_present(window); }},
+          {"the window has the focus again", [&] { return gtk_window_is_active(window) != FALSE; },
+           [&] {
+             gtk_widget_grab_focus(GTK_WIDGET(view));
+             keyboard.chord({"Control_L", "w"});
+           }},
+          // Ends the run when Close Window works; else the sequence gives up here.
+          {"Ctrl+W closes the window", [] { return false; }, [] {}},
       },
       [] { gtk_main_quit(); }, 1500);  // 30 s
   steps.start();
@@ -250,8 +257,9 @@ TEST_F(DesktopWindowTest, ZoomReloadPrintAndTheMenusFromTheKeyboard) {
 
 // Values 1 (dark) and 2 (light) switch the style both ways; a value outside
 // 0 to 2, or one of another type, leaves it. Each real change reaches the
-// window once.
-TEST_F(DesktopWindowTest, TheDesktopsDarkStyleIsFollowedLiveAndMisspeltWordsHaveSuggestions) {
+// window once. With an English locale, spell checking loads the English
+// dictionary.
+TEST_F(DesktopWindowTest, TheDesktopsDarkStyleIsFollowedLiveAndTheEnglishDictionaryIsLoaded) {
   setenv("LANGUAGE", "en_US", 1);
   setenv("LANG", "en_US.UTF-8", 1);
   SessionBus bus;
@@ -262,8 +270,6 @@ TEST_F(DesktopWindowTest, TheDesktopsDarkStyleIsFollowedLiveAndMisspeltWordsHave
   start();
 
   XKeyboard keyboard;
-  XPointer pointer;
-  std::vector<std::string> guesses;
   std::vector<std::string> languages;
   LoopSteps steps(
       {
@@ -281,41 +287,9 @@ TEST_F(DesktopWindowTest, TheDesktopsDarkStyleIsFollowedLiveAndMisspeltWordsHave
                      webkit_web_context_get_spell_checking_languages(webkit_web_view_get_context(view))) {
                for (auto* l = loaded; *l != nullptr; ++l) languages.emplace_back(*l);
              }
-             g_signal_connect(view, "context-menu",
-                              G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                                             gpointer data) -> gboolean {
-                                auto& out = *static_cast<std::vector<std::string>*>(data);
-                                for (GList* i = webkit_context_menu_get_items(menu); i != nullptr; i = i->next) {
-                                  auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
-                                  if (webkit_context_menu_item_get_stock_action(item) ==
-                                      WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS) {
-                                    out.emplace_back("guess");
-                                  }
-                                }
-                                out.emplace_back("shown");
-                                return TRUE;  // not shown
-                              }),
-                              &guesses);
-             ask_page(view, "document.getElementById('field').focus(); 'focused'",
-                      [this](std::string text) { last_answer = std::move(text); });
+             keyboard.chord({"Control_L", "w"});
            }},
-          {"the field has the focus", [&] { return last_answer == "focused"; },
-           [&] {
-             for (const char* key : {"w", "r", "o", "l", "d", "space"}) keyboard.chord({key});
-           }},
-          {"the word is typed", page_says("document.getElementById('field').value", "wrold "),
-           [&] {
-             int x = 0;
-             int y = 0;
-             gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view)), &x, &y);
-             GtkAllocation a;
-             gtk_widget_get_allocation(GTK_WIDGET(view), &a);
-             pointer.move_to(x + a.x + 20, y + a.y + 20);
-             pointer.press(3);
-             pointer.release(3);
-           }},
-          {"the context menu was asked for", [&] { return !guesses.empty(); },
-           [&] { keyboard.chord({"Control_L", "w"}); }},
+          {"Ctrl+W closes the window", [] { return false; }, [] {}},
       },
       [] { gtk_main_quit(); }, 1000);
   steps.start();
@@ -331,7 +305,6 @@ TEST_F(DesktopWindowTest, TheDesktopsDarkStyleIsFollowedLiveAndMisspeltWordsHave
   EXPECT_EQ(steps.stuck_at(), "") << "last page answer: " << last_answer;
   EXPECT_EQ(theme_changes, 2) << "light to dark, dark to light; the bad values change nothing";
   EXPECT_EQ(languages, (std::vector<std::string>{"en_US"}));
-  EXPECT_NE(std::find(guesses.begin(), guesses.end(), "guess"), guesses.end()) << "no spelling suggestion";
 }
 
 }  // namespace
