@@ -18,6 +18,8 @@ test_packages=(
   xvfb xauth openbox libxtst-dev openssl hyperfine python3
   webkit2gtk-driver dbus-daemon clang-format-14
   desktop-file-utils appstream x11-utils
+  # The English dictionary for the spell-checking test.
+  hunspell-en-us
 )
 
 packages=("${build_packages[@]}")

@@ -29,13 +29,7 @@ GtkFacility::GtkFacility(std::string app_identifier)
     : identifier_(std::move(app_identifier)),
       data_dir_(std::filesystem::path(g_get_user_data_dir()) / identifier_),
       cache_dir_(std::filesystem::path(g_get_user_cache_dir()) / identifier_),
-      stores_(std::make_unique<GtkDataStores>(loop_, data_dir_ / "stores")) {
-  if (auto* settings = gtk_settings_get_default()) {
-    gboolean dark = FALSE;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
-    initial_prefer_dark_ = dark != FALSE;
-  }
-}
+      stores_(std::make_unique<GtkDataStores>(loop_, data_dir_ / "stores")) {}
 
 GtkFacility::~GtkFacility() = default;
 
@@ -67,10 +61,7 @@ void GtkFacility::show_application() { hidden_windows_.show_hidden(); }
 
 void GtkFacility::set_application_theme(std::optional<config::Theme> theme) {
   VEYRA_ASSERT_MAIN_THREAD();
-  auto* settings = gtk_settings_get_default();
-  if (settings == nullptr) return;
-  const bool dark = theme ? *theme == config::Theme::Dark : initial_prefer_dark_;
-  g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+  appearance_.set_application_theme(theme);
 }
 
 std::optional<PhysicalPosition<double>> GtkFacility::cursor_position() {

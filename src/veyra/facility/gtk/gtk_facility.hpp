@@ -2,6 +2,7 @@
 // The real Linux facility: GTK 3 windows and WebKitGTK 4.1 web views on X11.
 
 #include "veyra/facility/facility.hpp"
+#include "veyra/facility/gtk/gtk_appearance.hpp"
 #include "veyra/facility/gtk/gtk_application_instance.hpp"
 #include "veyra/facility/gtk/gtk_automation.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
@@ -74,7 +75,7 @@ class GtkFacility final : public Facility {
   std::filesystem::path data_dir_;
   std::filesystem::path cache_dir_;
   std::unique_ptr<GtkDataStores> stores_;  // under <data dir>/stores
-  bool initial_prefer_dark_ = false;
+  GtkAppearance appearance_;
   bool ignore_tls_errors_ = false;
 };
 
