@@ -59,7 +59,7 @@ struct CommandItem {
   std::expected<Channel, std::string> channel() const {
     auto raw = value<boost::json::value>();
     if (!raw) return std::unexpected(std::move(raw.error()));
-    return Channel::from_argument(*raw, message.webview);
+    return Channel::from_argument(*raw, message.webview, message.document);
   }
 
   // A value the application keeps in its state registry.
