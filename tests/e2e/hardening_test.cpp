@@ -255,7 +255,8 @@ std::vector<pid_t> web_processes() {
     const auto open = line.find('(');
     const auto close = line.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
-    if (line.substr(open + 1, close - open - 1) != "WebKitWebProcess") continue;
+    // The kernel keeps the first 15 characters of the name.
+    if (!line.substr(open + 1, close - open - 1).starts_with("WebKitWebProces")) continue;
     int ppid = 0;
     char state = 0;
     if (std::sscanf(line.c_str() + close + 2, "%c %d", &state, &ppid) != 2 || ppid != getpid()) continue;
