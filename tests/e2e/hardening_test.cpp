@@ -431,8 +431,8 @@ TEST_F(Hardening, ARemotePageCannotParkTheWindowOnTheShellsOwnPages) {
                                        ask_page(view, go.c_str(), [](std::string) {});
                                      }),
                           until_page("a stranger's unreachable address failed",
-                                     "location.href + '|' + document.title + '|' + "
-                                     "(document.getElementById('retry') ? 'retry' : 'no retry')",
+                                     "location.href + '|' + (document.title === 'Tovenmark Dev' && "
+                                     "document.getElementById('what') ? 'offline page of ours' : 'not ours')",
                                      [&](const std::string& text) {
                                        stranger_page = text;
                                        return text.starts_with(stranger);
@@ -445,8 +445,7 @@ TEST_F(Hardening, ARemotePageCannotParkTheWindowOnTheShellsOwnPages) {
   EXPECT_EQ(member(report, "still_here"), server.url("/park.html"));
   EXPECT_TRUE(placeholder.starts_with("veyra://localhost/|Tovenmark")) << placeholder;
   // The engine's page, not the product's offline page.
-  EXPECT_TRUE(stranger_page.ends_with("|no retry")) << stranger_page;
-  EXPECT_EQ(stranger_page.find("Tovenmark Dev"), std::string::npos) << stranger_page;
+  EXPECT_EQ(stranger_page, stranger + "|not ours");
 }
 
 TEST_F(Hardening, APageThatKeepsCrashingEndsOnTheCrashPageAtTheThirdCrash) {
