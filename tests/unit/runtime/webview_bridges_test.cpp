@@ -480,8 +480,11 @@ TEST(CrashHistory, ThreeCrashesWithinThirtySecondsGiveUpAndTerminationsTheShellA
   EXPECT_FALSE(history.gives_up(TerminatedByApplication, t0 + 1s));
   EXPECT_FALSE(history.gives_up(ExceededMemoryLimit, t0 + 2s));
   EXPECT_TRUE(history.gives_up(Crashed, t0 + 29s));
-  // The user reloads and it crashes again within the window: given up at once.
-  EXPECT_TRUE(history.gives_up(Crashed, t0 + 40s));
+  // The user reloads and it crashes again while two crashes are still within
+  // the window: given up at once.
+  EXPECT_TRUE(history.gives_up(Crashed, t0 + 31s));
+  // Later than that, the page gets its reloads again.
+  EXPECT_FALSE(history.gives_up(Crashed, t0 + 70s));
   // Spread out over more than the window, crashes are reloaded each time.
   CrashHistory spread;
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(spread.gives_up(Crashed, t0 + i * 16s)) << i;
@@ -507,28 +510,19 @@ TEST_F(BridgeTest, APageThatKeepsCrashingShowsTheCrashPageOnItsThirdCrashInstead
 }
 
 TEST_F(BridgeTest, AnAnswerForAnEarlierDocumentNeverReachesTheOneShownNow) {
-  std::vector<IpcRequest> requests;
-  auto pending = pending_webview("main", "https://example.com/");
-  pending.ipc_handler = [&](DetachedWebview, IpcRequest request) { requests.push_back(std::move(request)); };
-  auto* view = build(std::move(pending));
-  facility.load(native, facility::LoadEvent::Committed, "https://example.com/one");
-  facility.post_message(native, "https://example.com/one", "asked by one");
-  exit_after_queued_work();
-  ASSERT_EQ(run(), 0);
-  ASSERT_EQ(requests.size(), 1u);
+  auto* view = build(pending_webview("main", "https://example.com/"));
+  const auto& wrapper = runtime.context().main_thread().windows().at(detached->id).webviews.at(0);
   const auto& dispatcher = detached->webview->webview.dispatcher;
-  ASSERT_TRUE(dispatcher.eval_script_in(requests[0].document, "answer while one is shown"));
+  facility.load(native, facility::LoadEvent::Committed, "https://example.com/one");
+  const DocumentStamp one = wrapper.document->stamp;
+  ASSERT_TRUE(dispatcher.eval_script_in(one, "answer while one is shown"));
   facility.load(native, facility::LoadEvent::Committed, "https://example.com/two");
-  ASSERT_TRUE(dispatcher.eval_script_in(requests[0].document, "answer after two committed"));
+  const DocumentStamp two = wrapper.document->stamp;
+  EXPECT_GT(two, one);
+  ASSERT_TRUE(dispatcher.eval_script_in(one, "answer after two committed"));
   // A crash ends the document too.
-  facility.post_message(native, "https://example.com/two", "asked by two");
-  exit_after_queued_work();
-  ASSERT_EQ(run(), 0);
-  ASSERT_EQ(requests.size(), 2u);
   facility.terminate_content_process(native);
-  ASSERT_TRUE(dispatcher.eval_script_in(requests[1].document, "answer after the crash"));
-  exit_after_queued_work();
-  ASSERT_EQ(run(), 0);
+  ASSERT_TRUE(dispatcher.eval_script_in(two, "answer after the crash"));
   EXPECT_EQ(view->evaluated, (std::vector<std::string>{"answer while one is shown"}));
 }
 
