@@ -53,7 +53,9 @@ TEST(NavigationRules, RemoteDocumentsNeverReachTheShellsOwnPages) {
     const auto decision =
         decide_navigation(describe_navigation(*target, row.by_application, false, row.document, kShell, kApp));
     EXPECT_EQ(decision.allowed(), row.allowed) << row.name;
-    if (!row.allowed) EXPECT_EQ(decision.reason, "a remote document may not open the shell's own pages") << row.name;
+    if (!row.allowed) {
+      EXPECT_EQ(decision.reason, "a remote document may not open the shell's own pages") << row.name;
+    }
   }
 }
 
