@@ -22,7 +22,6 @@
 #include "shell_fixture.hpp"
 #include "tovenmark/context.hpp"
 #include "veyra/app/app_manager.hpp"
-#include "veyra/app/bridge/command_item.hpp"
 #include "veyra/app/bridge/command_table.hpp"
 #include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/runtime/scheme_rules.hpp"
