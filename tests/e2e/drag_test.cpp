@@ -153,9 +153,9 @@ class DragTest : public ShellTest {
     runtime::PendingWebview p;
     p.label = "main";
     p.url = server.url("/");
-    p.navigation_handler = [this](const url::Url& url) {
-      navigations.emplace_back(url.href());
-      return url.href().starts_with("http://127.0.0.1:");  // nothing leaves the machine
+    p.navigation_handler = [this](const runtime::NavigationRequest& request) {
+      navigations.emplace_back(request.url.href());
+      return request.url.href().starts_with("http://127.0.0.1:");  // nothing leaves the machine
     };
     p.on_page_load_handler = [this, loaded = std::move(loaded), done = false](const url::Url&,
                                                                               runtime::PageLoadEvent e) mutable {

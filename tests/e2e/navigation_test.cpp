@@ -71,8 +71,8 @@ TEST_F(ShellTest, RefusedNavigationsLeaveThePageWhereItWasInEveryFrame) {
   const int status = run([&](runtime::RunEvent& event) {
     if (!std::holds_alternative<re::Ready>(event)) return;
     auto p = pending("main", server.url("/"));
-    p.navigation_handler = [&](const url::Url& url) {
-      const std::string path(url.pathname());
+    p.navigation_handler = [&](const runtime::NavigationRequest& request) {
+      const std::string path(request.url.pathname());
       asked.push_back(path);
       if (path == "/refused") {
         // Once the refusal is through, see where the page is and go on.

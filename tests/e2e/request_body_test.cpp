@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <gio/gunixinputstream.h>
+#include <memory>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,11 +57,14 @@ struct Read {
   bool at_once = false;  // answered before read_request_body returned
 };
 
-Read read_body(GInputStream* stream, std::size_t limit) {
+Read read_body(GInputStream* stream, std::size_t limit, std::shared_ptr<BodyBudget> budget = nullptr,
+               BodyReservation* kept = nullptr) {
   std::optional<Read> result;
-  read_request_body(stream, limit, [&](BodyEnd end, std::vector<std::uint8_t> bytes) {
-    result = Read{end, std::move(bytes)};
-  });
+  read_request_body(stream, limit, BodyReservation(std::move(budget)),
+                    [&](BodyEnd end, std::vector<std::uint8_t> bytes, BodyReservation held) {
+                      result = Read{end, std::move(bytes)};
+                      if (kept != nullptr) *kept = std::move(held);
+                    });
   const bool at_once = result.has_value();
   while (!result) g_main_context_iteration(nullptr, TRUE);
   result->at_once = at_once;
@@ -116,6 +120,32 @@ TEST(RequestBody, ABodyOneByteOverTheLimitIsTooLargeAndNotHandedOn) {
   auto read = read_body_through_pipe(pattern(std::size_t{100} << 10), std::size_t{64} << 10);
   EXPECT_EQ(read.end, BodyEnd::TooLarge);
   EXPECT_TRUE(read.bytes.empty());
+}
+
+TEST(RequestBody, ReadingStopsWhereTheWebviewsBudgetForBodiesInFlightEnds) {
+  auto budget = std::make_shared<BodyBudget>(std::size_t{3} << 20);
+  const auto first = pattern(std::size_t{2} << 20);
+  BodyReservation kept;
+  auto read = read_body(memory_stream(first), std::size_t{32} << 20, budget, &kept);
+  EXPECT_EQ(read.end, BodyEnd::Whole);
+  EXPECT_EQ(read.bytes, first);
+  // The whole body stays counted while its request is in flight.
+  EXPECT_EQ(budget->in_flight(), first.size());
+  // A second body that does not fit beside it is cut off, and takes nothing.
+  read = read_body(memory_stream(pattern(std::size_t{2} << 20)), std::size_t{32} << 20, budget);
+  EXPECT_EQ(read.end, BodyEnd::OverBudget);
+  EXPECT_TRUE(read.bytes.empty());
+  EXPECT_EQ(budget->in_flight(), first.size());
+  // A small one still fits.
+  read = read_body(memory_stream(pattern(1000)), std::size_t{32} << 20, budget);
+  EXPECT_EQ(read.end, BodyEnd::Whole);
+  EXPECT_EQ(budget->in_flight(), first.size());  // its reservation went with the read
+  kept.release();
+  EXPECT_EQ(budget->in_flight(), 0u);
+  // A body over the limit gives its budget back at once.
+  read = read_body(memory_stream(pattern(5000)), 4096, budget);
+  EXPECT_EQ(read.end, BodyEnd::TooLarge);
+  EXPECT_EQ(budget->in_flight(), 0u);
 }
 
 TEST(RequestBody, AStreamThatFailsMidwayFailsTheReadInsteadOfCuttingTheBody) {

@@ -226,9 +226,36 @@ TEST_F(DispatchTest, APostedMessageThatIsNotJsonOnlyLogsInThePage) {
   EXPECT_THAT(scripts[0], StartsWith(R"(console.error("JSON error: )"));
   EXPECT_THAT(over_messages(page, R"({"cmd":"plugin:test|echo","callback":-1})"),
               ::testing::ElementsAre(StartsWith(R"(console.error("JSON error: )")));
-  // A web view the manager does not know is silent.
+  // The page still hears of it when the manager no longer knows its web view.
   (void)manager().webviews().remove("main");
-  EXPECT_TRUE(over_messages(page, "{not json").empty());
+  EXPECT_THAT(over_messages(page, "{not json"), ::testing::ElementsAre(StartsWith(R"(console.error("JSON error: )")));
+}
+
+TEST_F(DispatchTest, APostedCallWhoseWebviewIsGoneSettlesAsTheSchemeSettlesIt) {
+  const auto page = open("main");
+  (void)manager().webviews().remove("main");
+  EXPECT_EQ(over_scheme(page, post_keyed("plugin:test|echo", R"({"value":1})")),
+            "<absent> failed to acquire webview reference");
+  EXPECT_EQ(over_messages(page, message("plugin:test|echo", boost::json::parse(R"({"value":1})"))),
+            std::vector<std::string>{callback_script(22, R"("failed to acquire webview reference")")});
+}
+
+TEST_F(DispatchTest, AnAnswerForAnEarlierDocumentOfTheWebviewIsDropped) {
+  const auto page = open("main");
+  // A slow call; the page navigates before it answers.
+  post_message(page, message("plugin:test|hold", nullptr));
+  drain();
+  facility.load(page.native, facility::LoadEvent::Committed, "veyra://localhost/next.html");
+  std::thread([] { release_held_resolvers(); }).join();
+  drain();
+  EXPECT_TRUE(view(page).evaluated.empty());
+  // The same call from the document shown now is answered.
+  post_message(page, message("plugin:test|hold", nullptr), "veyra://localhost/next.html");
+  drain();
+  std::thread([] { release_held_resolvers(); }).join();
+  drain();
+  EXPECT_EQ(view(page).evaluated,
+            std::vector<std::string>{callback_script(22, R"("Command plugin:test|hold did not answer")")});
 }
 
 TEST_F(DispatchTest, TheSchemeAnswersItsOwnRequestChecks) {

@@ -74,8 +74,9 @@ std::expected<runtime::PendingWebview, Error> WebviewBuilder::into_pending_webvi
   // The runtime keeps these handlers, so they hold the application weakly.
   const WeakAppHandle weak(app);
   if (navigation_handler_) {
-    pending.navigation_handler = [weak, label = label_, handler = std::move(navigation_handler_)](const url::Url& url) {
-      return with_webview(weak, label, true, [&](const Webview& webview) { return handler(webview, url); });
+    pending.navigation_handler = [weak, label = label_, handler = std::move(navigation_handler_)](
+                                     const runtime::NavigationRequest& request) {
+      return with_webview(weak, label, true, [&](const Webview& webview) { return handler(webview, request.url); });
     };
   }
   if (page_load_handler_) {

@@ -4,10 +4,14 @@
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/bridge/ipc_handlers.hpp"
 #include "veyra/app/event_bus.hpp"
+#include "veyra/app/navigation_rules.hpp"
 #include "veyra/app/webview_manager.hpp"
 #include "veyra/app/window_page_events.hpp"
 #include "veyra/protocol/asset_path.hpp"
+#include "veyra/core/log.hpp"
+#include "veyra/ipc/access/origin.hpp"
 #include "veyra/protocol/asset_scheme.hpp"
+#include "veyra/protocol/crash_page_html.hpp"
 #include "veyra/scripts/bootstrap.hpp"
 #include "veyra/url/url.hpp"
 #include "veyra/url/utf8.hpp"
@@ -20,6 +24,14 @@ namespace veyra {
 namespace {
 
 using runtime::PendingWebview;
+
+constexpr std::string_view kTarget = "veyra::webview";
+
+std::vector<std::string> application_schemes(const AppManager& manager) {
+  std::vector<std::string> schemes;
+  for (auto& [scheme, handler] : manager.webview_manager.uri_scheme_protocols()) schemes.push_back(scheme);
+  return schemes;
+}
 
 InitializationScript main_frame_script(std::string script) { return InitializationScript{std::move(script), true}; }
 
@@ -71,9 +83,17 @@ void register_schemes(const AppHandle& app, PendingWebview& pending, const std::
     registered.insert(scheme);
   }
   if (!registered.contains("veyra") && manager.assets) {
+    // Only local pages may ask for the application's assets.
+    auto local_origin = [app_schemes = application_schemes(manager)](std::string_view requester) {
+      return acl::classify_origin(requester, app_schemes).is_local();
+    };
     pending.register_uri_scheme_protocol(
-        "veyra", asset_scheme_handler(std::make_shared<const AssetServer>(
-                     AssetServer{*manager.assets, manager.config.app.security, origin})));
+        "veyra", asset_scheme_handler(std::make_shared<const AssetServer>(AssetServer{
+                     .assets = *manager.assets,
+                     .security = manager.config.app.security,
+                     .window_origin = origin,
+                     .origin_allowed = std::move(local_origin),
+                 })));
   }
   if (!registered.contains("ipc")) pending.register_uri_scheme_protocol("ipc", ipc_scheme_handler(app));
 }
@@ -101,17 +121,29 @@ void wrap_page_load(const AppHandle& app, PendingWebview& pending) {
   };
 }
 
-// A navigation passes the web view's own handler first, then every plugin in
-// order; the first refusal stops it. A web view not recorded yet asks no plugin.
+// A navigation passes the navigation rules first (navigation_rules.hpp), then
+// the web view's own handler, then every plugin in order; the first refusal
+// stops it. A web view not recorded yet asks no plugin.
 void wrap_navigation(const AppHandle& app, PendingWebview& pending) {
+  std::vector<std::string> shell_schemes;
+  for (const auto& [scheme, handler] : pending.uri_scheme_protocols) shell_schemes.push_back(scheme);
   pending.navigation_handler = [weak = WeakAppHandle(app), label = pending.label,
-                                own = std::move(pending.navigation_handler)](const url::Url& url) mutable {
-    if (own && !own(url)) return false;
+                                own = std::move(pending.navigation_handler), shell_schemes = std::move(shell_schemes),
+                                app_schemes = application_schemes(app.manager())](
+                                   const runtime::NavigationRequest& request) mutable {
+    const auto decision = decide_navigation(describe_navigation(request.url, request.by_application,
+                                                                request.user_gesture, request.document_url,
+                                                                shell_schemes, app_schemes));
+    if (!decision.allowed()) {
+      log::warn(kTarget, "web view {}: refused a navigation to {:.200}: {}", label, request.url.href(), decision.reason);
+      return false;
+    }
+    if (own && !own(request)) return false;
     auto live = weak.lock();
     if (!live) return true;
     auto webview = live->manager().get_webview(label);
     if (!webview) return true;
-    return live->manager().plugins().on_navigation(*webview, url.href());
+    return live->manager().plugins().on_navigation(*webview, request.url.href());
   };
 }
 
@@ -166,6 +198,11 @@ std::expected<PreparedWebview, Error> WebviewManager::prepare_webview(const AppH
   }
 
   pending.ipc_handler = ipc_message_handler(app);
+
+  // A page that keeps crashing its content process is not reloaded for ever.
+  if (!pending.crash_page) {
+    pending.crash_page = crash_page_renderer(manager.config.product_name.value_or(manager.package_info.name));
+  }
 
   if (const auto& directory = pending.webview_attributes.data_directory) {
     std::error_code error;

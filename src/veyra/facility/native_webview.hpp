@@ -10,6 +10,7 @@
 #include "veyra/facility/http.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -91,10 +93,73 @@ struct ProxyEndpoint {
 // Answers one custom-scheme request. Main thread only; answers once. Answering
 // after the page or the web view is gone does nothing; destroying it unanswered
 // fails the request. Once the loop has ended it may be destroyed on any thread.
+
+
+// The request-body bytes one web view may hold at once over all its custom
+// schemes: from the first byte read until the request is answered. Any thread.
+class BodyBudget {
+ public:
+  explicit BodyBudget(std::size_t limit) : limit_(limit) {}
+  std::size_t limit() const { return limit_; }
+  std::size_t in_flight() const { return in_flight_.load(std::memory_order_relaxed); }
+  // Takes `bytes` more; false, taking nothing, when that would pass the limit.
+  bool take(std::size_t bytes) {
+    std::size_t held = in_flight_.load(std::memory_order_relaxed);
+    do {
+      if (bytes > limit_ - held) return false;
+    } while (!in_flight_.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    return true;
+  }
+  void give_back(std::size_t bytes) { in_flight_.fetch_sub(bytes, std::memory_order_relaxed); }
+
+ private:
+  const std::size_t limit_;
+  std::atomic<std::size_t> in_flight_{0};
+};
+
+// Bytes taken from a budget, given back when it goes.
+class BodyReservation {
+ public:
+  BodyReservation() = default;
+  explicit BodyReservation(std::shared_ptr<BodyBudget> budget) : budget_(std::move(budget)) {}
+  BodyReservation(BodyReservation&& other) noexcept
+      : budget_(std::move(other.budget_)), bytes_(std::exchange(other.bytes_, 0)) {}
+  BodyReservation& operator=(BodyReservation&& other) noexcept {
+    if (this != &other) {
+      release();
+      budget_ = std::move(other.budget_);
+      bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+  }
+  ~BodyReservation() { release(); }
+
+  // Takes `bytes` more from the budget; false when the budget refuses. Without
+  // a budget everything is granted.
+  bool grow(std::size_t bytes) {
+    if (budget_ && !budget_->take(bytes)) return false;
+    bytes_ += bytes;
+    return true;
+  }
+  void release() {
+    if (budget_ && bytes_ > 0) budget_->give_back(bytes_);
+    bytes_ = 0;
+  }
+
+ private:
+  std::shared_ptr<BodyBudget> budget_;
+  std::size_t bytes_ = 0;
+};
+
 class SchemeResponder {
  public:
   virtual ~SchemeResponder() = default;
   virtual void respond(HttpResponse response) = 0;
+  // The request's body bytes stay counted as in flight until this responder goes.
+  void hold(BodyReservation body) { body_ = std::move(body); }
+
+ private:
+  BodyReservation body_;
 };
 
 struct SchemeHandler {
@@ -109,6 +174,10 @@ struct SchemeHandler {
   // with `too_large` instead of being handed to `handle`.
   std::size_t max_body = std::numeric_limits<std::size_t>::max();
   HttpResponse too_large{};
+  // A body that would take the web view's requests past its budget
+  // (WebviewDescription::body_budget) is not read further: the request is
+  // answered with `over_budget` instead.
+  HttpResponse over_budget{};
 };
 
 // A message posted on the script-message channel. `body` is empty when the
@@ -144,6 +213,25 @@ struct LoadFailed {
   std::string url;  // the address that failed
   LoadFailure reason = LoadFailure::Other;
   std::string message;  // the engine's own text, for logs
+};
+
+// Why a web view's content process ended.
+enum class ContentProcessEnd : std::uint8_t {
+  Crashed,
+  ExceededMemoryLimit,
+  TerminatedByApplication,  // the shell asked for it
+};
+
+// One navigation the engine asks about, in any frame. The engine does not say
+// which frame navigates, nor which document asked for it.
+struct NavigationAction {
+  std::string_view url;
+  // The application started it: the view's own start-up load, a reload or
+  // load it asked for, or a browser-automation session's navigation. Anything
+  // else was asked for by a document in the view.
+  bool by_application = false;
+  // The engine saw a user gesture (a click or a key) behind it.
+  bool user_gesture = false;
 };
 
 struct NewWindowFeatures {
@@ -184,7 +272,7 @@ using DragEvent = std::variant<drag::Enter, drag::Over, drag::Drop, drag::Leave>
 // does the engine's default, except where noted.
 struct WebviewCallbacks {
   // Every navigation action, in any frame. True lets it proceed.
-  std::move_only_function<bool(std::string_view url)> navigation;
+  std::move_only_function<bool(const NavigationAction& action)> navigation;
   // A page asks for a new window. Not installed: no window opens.
   std::move_only_function<NewWindowDecision(std::string_view url, const NewWindowFeatures&)> new_window;
   // A download starts with the engine's suggested file name. The answer is the
@@ -201,7 +289,7 @@ struct WebviewCallbacks {
   // The platform's network monitor reports the network reachable again.
   std::move_only_function<void()> network_available;
   std::move_only_function<void(std::string_view title)> title_changed;
-  std::move_only_function<void()> content_process_terminated;
+  std::move_only_function<void(ContentProcessEnd why)> content_process_terminated;
   // Messages on the script-message channel named in the description.
   std::move_only_function<void(ScriptMessage)> script_message;
   // Files dragged over the view. Installed, it takes the drag over: the answer
@@ -228,6 +316,8 @@ struct WebviewDescription {
   std::vector<InitializationScript> scripts;
   std::string message_channel = "ipc";
   std::vector<SchemeHandler> schemes;  // asynchronous custom schemes
+  // Shared by every scheme of the view; none: bodies are not counted.
+  std::shared_ptr<BodyBudget> body_budget;
   WebviewCallbacks callbacks;
 };
 
@@ -263,10 +353,11 @@ class Webview {
   virtual void clear_all_browsing_data() = 0;
   virtual std::expected<void, std::string> reparent(Window& window) = 0;
   virtual std::expected<void, std::string> reload() = 0;
-  // Shows `html` in place of the page at `url`, whose load just failed: the
-  // document has that page's address and origin, adds no history entry, and
-  // its load is not reported through the `load` callback. Reloading loads
-  // `url` itself again. Called from `load_failed`.
+  // Shows `html` in place of the page at `url`, whose load just failed or
+  // whose content process just ended: the document has that page's address
+  // and origin, adds no history entry, and its load is not reported through
+  // the `load` callback. Reloading loads `url` itself again. Called from
+  // `load_failed` or `content_process_terminated`.
   virtual void show_alternate_html(std::string_view html, std::string_view url) = 0;
   // Cookies of the view's data store; `url` limits them to one URL. Answered
   // later on the main thread.

@@ -1,6 +1,7 @@
 #include "veyra/protocol/asset_scheme.hpp"
 
 #include "veyra/core/async_runtime.hpp"
+#include "veyra/core/log.hpp"
 #include "veyra/protocol/asset_path.hpp"
 #include "veyra/protocol/asset_resolver.hpp"
 
@@ -17,6 +18,27 @@ std::expected<void, AssetError> add_header(facility::HttpHeaders& headers, std::
   if (!valid_header_value(value)) return std::unexpected(AssetError{AssetError::Kind::InvalidHeaderValue, std::string(name)});
   headers.emplace_back(std::string(name), std::move(value));
   return {};
+}
+
+// The requester's Origin header, when it has one.
+const std::string* origin_of(const facility::HttpRequest& request) {
+  for (const auto& [name, value] : request.headers) {
+    if (name.size() == 6 && std::ranges::equal(name, std::string_view("origin"), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        })) {
+      return &value;
+    }
+  }
+  return nullptr;
+}
+
+facility::HttpResponse plain_answer(std::uint16_t status, const std::string& window_origin, std::string_view text) {
+  facility::HttpResponse answer;
+  answer.status = status;
+  answer.headers.emplace_back("Content-Type", "text/plain");
+  if (valid_header_value(window_origin)) answer.headers.emplace_back("Access-Control-Allow-Origin", window_origin);
+  answer.body.assign(text.begin(), text.end());
+  return answer;
 }
 
 std::expected<facility::HttpResponse, AssetError> build(const facility::HttpRequest& request,
@@ -48,6 +70,12 @@ std::expected<facility::HttpResponse, AssetError> build(const facility::HttpRequ
 }  // namespace
 
 facility::HttpResponse answer_asset_request(const facility::HttpRequest& request, const AssetServer& server) {
+  if (server.origin_allowed) {
+    if (const auto* origin = origin_of(request); origin != nullptr && !server.origin_allowed(*origin)) {
+      log::warn("veyra::protocol", "refused an asset request from {:.100} for {:.200}", *origin, request.uri);
+      return plain_answer(403, server.window_origin, "assets are served to the application's own pages only");
+    }
+  }
   auto built = build(request, server);
   if (built && server.on_response) {
     server.on_response(request, *built);
@@ -60,15 +88,7 @@ facility::HttpResponse answer_asset_request(const facility::HttpRequest& request
     }
   }
   if (built) return std::move(*built);
-  facility::HttpResponse failure;
-  failure.status = 500;
-  failure.headers.emplace_back("Content-Type", "text/plain");
-  if (valid_header_value(server.window_origin)) {
-    failure.headers.emplace_back("Access-Control-Allow-Origin", server.window_origin);
-  }
-  const auto text = built.error().text();
-  failure.body.assign(text.begin(), text.end());
-  return failure;
+  return plain_answer(500, server.window_origin, built.error().text());
 }
 
 runtime::UriSchemeHandler asset_scheme_handler(std::shared_ptr<const AssetServer> server) {

@@ -25,12 +25,16 @@ struct AssetServer {
   const EmbeddedAssets& assets;
   config::SecurityConfig security;
   std::string window_origin;  // the web view's origin
+  // Whether a request whose Origin header names this (serialized) origin is
+  // served; empty: every request is. A request without Origin is served.
+  std::function<bool(std::string_view origin)> origin_allowed{};
   WebResourceRequestHandler on_response{};
   NonceSource nonces = random_nonce;
 };
 
-// any thread. The whole answer to one request: the asset with status 200, or
-// status 500 with the error's text as plain text. Both carry
+// any thread. The whole answer to one request: the asset with status 200;
+// status 403 when its Origin is not allowed (logged); or status 500 with the
+// error's text as plain text. All carry
 // Access-Control-Allow-Origin with the web view's origin. A header value
 // holding CR, LF or NUL, configured or set by `on_response`, is refused (the
 // 500 answer names the header).

@@ -94,7 +94,9 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   BridgeTarget target{WeakRuntimeContext(context), window_id, webview_id, pending.label, document};
   // Engine callbacks, each through its bridge: drags, navigation, new windows, titles.
   if (attributes.drag_drop_handler_enabled) d.callbacks.drag = drag_drop_bridge(target, kind);
-  if (pending.navigation_handler) d.callbacks.navigation = navigation_bridge(std::move(pending.navigation_handler));
+  if (pending.navigation_handler) {
+    d.callbacks.navigation = navigation_bridge(std::move(pending.navigation_handler), document);
+  }
   if (pending.new_window_handler) {
     d.callbacks.new_window = new_window_bridge(std::move(pending.new_window_handler), WeakRuntimeContext(context));
   }
@@ -127,7 +129,7 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   // A page of the application's own where the network failed the page.
   std::shared_ptr<OfflinePage> offline_page;
   if (pending.offline_page) {
-    offline_page = std::make_shared<OfflinePage>(std::move(pending.offline_page));
+    offline_page = std::make_shared<OfflinePage>(std::move(pending.offline_page), pending.url);
     install_offline_page(d.callbacks, offline_page);
   }
   // The proxy.
@@ -138,7 +140,8 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   }
   // The end of the web content process.
   d.callbacks.content_process_terminated =
-      content_process_terminated_bridge(std::move(pending.on_web_content_process_terminate_handler), target);
+      content_process_terminated_bridge(std::move(pending.on_web_content_process_terminate_handler),
+                                        std::move(pending.crash_page), target);
   // The IPC bridge; its own script comes first of all, in the main frame only.
   d.message_channel = "ipc";
   d.callbacks.script_message = ipc_bridge(std::move(pending.ipc_handler), target);
@@ -151,7 +154,9 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
     auto& bridge = d.schemes.emplace_back(scheme_bridge(scheme, std::move(handler), target));
     bridge.max_body = kMaxRequestBody;
     bridge.too_large = body_too_large_response();
+    bridge.over_budget = bodies_in_flight_response();
   }
+  d.body_budget = std::make_shared<facility::BodyBudget>(kMaxBodiesInFlight);
   // The native view.
   auto built = facility.create_webview(window, std::move(d));
   if (!built) return fail(Error(ErrorKind::CreateWebview, std::move(built.error())));
@@ -166,6 +171,7 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
   wrapper.context_store = store;
   wrapper.bounds->value = ratios;
   wrapper.eval_queue = std::move(eval_queue);
+  wrapper.document = std::move(document);
   wrapper.window_id = std::move(window_id);
   return wrapper;
 }

@@ -13,6 +13,7 @@
 // queued notification is handled first.
 
 #include <cstdint>
+#include <string>
 
 namespace veyra::runtime {
 
@@ -29,6 +30,8 @@ DocumentStamp latest_document_stamp();
 // anything is posted, and the request bridges read it as each request arrives.
 struct DocumentCell {
   DocumentStamp stamp = next_document_stamp();
+  // The address the main frame committed last; empty before the first commit.
+  std::string url;
 };
 
 }  // namespace veyra::runtime

@@ -26,11 +26,15 @@ bool is_network_failure(facility::LoadFailure reason) {
   return false;
 }
 
+OfflinePage::OfflinePage(OfflinePageRenderer render, std::string_view app_url) : render_(std::move(render)) {
+  if (auto app = url::Url::parse(app_url); app && app->origin() != "null") app_origin_ = app->origin();
+}
+
 bool OfflinePage::on_load_failed(const facility::LoadFailed& failure) {
   VEYRA_ASSERT_MAIN_THREAD();
   if (view_ == nullptr || !is_network_failure(failure.reason)) return false;
   auto url = url::Url::parse(failure.url);
-  if (!url) return false;
+  if (!url || app_origin_.empty() || url->origin() != app_origin_) return false;
   log::warn(kTarget, "a page of {} could not be loaded ({}); showing the offline page", url->origin(),
             failure.message);
   view_->show_alternate_html(render_(*url, failure.reason), url->href());

@@ -26,7 +26,11 @@ using OfflinePageRenderer = std::move_only_function<std::string(const url::Url& 
 
 class OfflinePage {
  public:
-  explicit OfflinePage(OfflinePageRenderer render) : render_(std::move(render)) {}
+  // `app_url`: the address the web view was built for. The page of ours
+  // stands in only for a page of that origin: any other site's failure is
+  // the engine's to show, so that the page of ours never appears under a
+  // stranger's address (a page could lead the view to one that fails).
+  OfflinePage(OfflinePageRenderer render, std::string_view app_url);
 
   // The engine's view, once it is built. Reached only from that view's own
   // callbacks, so it outlives every use.
@@ -35,7 +39,7 @@ class OfflinePage {
   const std::optional<std::string>& shown_for() const { return shown_for_; }
 
   // The load_failed callback: shows the page for a network failure of an
-  // address that parses; anything else is left to the engine.
+  // address of the app's origin; anything else is left to the engine.
   bool on_load_failed(const facility::LoadFailed& failure);
   // The network_available callback: the failed address is loaded again.
   void on_network_available();
@@ -44,6 +48,7 @@ class OfflinePage {
 
  private:
   OfflinePageRenderer render_;
+  std::string app_origin_;  // serialized; empty when the app's address has no origin of its own
   facility::Webview* view_ = nullptr;
   std::optional<std::string> shown_for_;
 };

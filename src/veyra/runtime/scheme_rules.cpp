@@ -4,16 +4,27 @@
 
 namespace veyra::runtime {
 
-facility::HttpResponse body_too_large_response() {
+namespace {
+
+facility::HttpResponse host_error(std::uint16_t status, const std::string& text) {
   facility::HttpResponse response;
-  response.status = 413;
+  response.status = status;
   response.headers = {{"Content-Type", "text/plain"},
                       {"Veyra-Response", "error"},
                       {"Access-Control-Allow-Origin", "*"},
                       {"Access-Control-Expose-Headers", "Veyra-Response"}};
-  const std::string text = fmt::format("request body larger than {} bytes", kMaxRequestBody);
   response.body.assign(text.begin(), text.end());
   return response;
+}
+
+}  // namespace
+
+facility::HttpResponse body_too_large_response() {
+  return host_error(413, fmt::format("request body larger than {} bytes", kMaxRequestBody));
+}
+
+facility::HttpResponse bodies_in_flight_response() {
+  return host_error(503, fmt::format("more than {} bytes of request bodies in flight", kMaxBodiesInFlight));
 }
 
 }  // namespace veyra::runtime

@@ -117,7 +117,18 @@ struct IpcRequest {
 using UriSchemeHandler =
     std::move_only_function<void(std::string_view label, facility::HttpRequest request, UriSchemeResponder responder)>;
 using IpcHandler = std::move_only_function<void(DetachedWebview webview, IpcRequest request)>;
-using NavigationHandler = std::move_only_function<bool(const url::Url& url)>;
+// A navigation, in any frame, as the application's handler sees it.
+struct NavigationRequest {
+  const url::Url& url;
+  // Started by the application (see facility::NavigationAction); otherwise
+  // asked for by a document in the view.
+  bool by_application = false;
+  bool user_gesture = false;
+  // The address of the document the main frame shows (its last commit):
+  // the page every document in the view belongs to. Empty before the first.
+  std::string_view document_url;
+};
+using NavigationHandler = std::move_only_function<bool(const NavigationRequest& request)>;
 using NewWindowHandler =
     std::move_only_function<NewWindowResponse(const url::Url& url, const facility::NewWindowFeatures& features)>;
 using DocumentTitleChangedHandler = std::move_only_function<void(std::string_view title)>;
@@ -129,6 +140,9 @@ using PageLoadHandler = std::move_only_function<void(const url::Url& url, PageLo
 using DocumentCommitHandler = std::move_only_function<void(DocumentStamp document)>;
 using DownloadHandler = std::shared_ptr<std::function<bool(const DownloadEvent& event)>>;
 using ContentProcessTerminateHandler = std::move_only_function<void()>;
+// The page shown, in place of a page whose content process keeps crashing,
+// instead of loading it yet again: it names the page and offers to reload it.
+using CrashPageRenderer = std::move_only_function<std::string(const url::Url& page)>;
 
 // A web view ready to be built; creation consumes it.
 struct PendingWebview {
@@ -148,6 +162,9 @@ struct PendingWebview {
   // Given, a main-frame page that cannot be reached over the network is shown
   // as this page instead, and loaded again when the network comes back.
   OfflinePageRenderer offline_page;
+  // Given, the default handler of a crashing content process shows this page
+  // once the page has crashed too often (content_process_crashes.hpp).
+  CrashPageRenderer crash_page;
 
   // Registers a custom scheme; a handler already registered under the name is replaced.
   void register_uri_scheme_protocol(std::string scheme, UriSchemeHandler handler) {

@@ -1,6 +1,7 @@
 #include "veyra/runtime/webview_bridges.hpp"
 
 #include "veyra/core/log.hpp"
+#include "veyra/runtime/content_process_crashes.hpp"
 #include "veyra/runtime/download_path.hpp"
 #include "veyra/runtime/main_thread_context.hpp"
 #include "veyra/runtime/uri_scheme_responder.hpp"
@@ -48,11 +49,12 @@ void post_notification(const WeakRuntimeContext& weak, std::move_only_function<v
 
 }  // namespace
 
-decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHandler handler) {
-  return [handler = std::move(handler)](std::string_view text) mutable {
-    auto url = url::Url::parse(text);
+decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHandler handler,
+                                                                   std::shared_ptr<const DocumentCell> document) {
+  return [handler = std::move(handler), document = std::move(document)](const facility::NavigationAction& action) mutable {
+    auto url = url::Url::parse(action.url);
     if (!url) return true;
-    return handler(*url);
+    return handler(NavigationRequest{*url, action.by_application, action.user_gesture, document->url});
   };
 }
 
@@ -121,6 +123,7 @@ decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler hand
       // Requests that arrive from here on belong to the new document, even
       // while the notification below still waits in the queue.
       document->stamp = next_document_stamp();
+      document->url = text;
       if (on_commit) post_notification(context, [on_commit, stamp = document->stamp] { (*on_commit)(stamp); });
     }
     if (handler) {
@@ -148,12 +151,17 @@ decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleCh
 }
 
 decltype(facility::WebviewCallbacks::content_process_terminated) content_process_terminated_bridge(
-    ContentProcessTerminateHandler handler, BridgeTarget target) {
+    ContentProcessTerminateHandler handler, CrashPageRenderer crash_page, BridgeTarget target) {
   if (handler) {
     return [handler = std::make_shared<ContentProcessTerminateHandler>(std::move(handler)),
-            context = std::move(target.context)] { post_notification(context, [handler] { (*handler)(); }); };
+            target = std::move(target)](facility::ContentProcessEnd) {
+      target.document->stamp = next_document_stamp();
+      post_notification(target.context, [handler] { (*handler)(); });
+    };
   }
-  return [target = std::move(target)] {
+  return [crash_page = std::move(crash_page), target = std::move(target),
+          history = CrashHistory()](facility::ContentProcessEnd why) mutable {
+    target.document->stamp = next_document_stamp();
     auto context = target.context.lock();
     if (!context) return;
     auto& windows = context->main_thread().windows();
@@ -167,7 +175,15 @@ decltype(facility::WebviewCallbacks::content_process_terminated) content_process
       log::error(kTarget, "failed to find webview");
       return;
     }
-    if (auto reloaded = webview->inner->view().reload(); !reloaded) log::error(kTarget, "{}", reloaded.error());
+    auto& view = webview->inner->view();
+    if (history.gives_up(why, CrashHistory::Clock::now())) {
+      auto page = url::Url::parse(target.document->url);
+      log::error(kTarget, "the page {} crashed {} times within {} s; it is not loaded again until the user asks",
+                 target.document->url, kCrashesBeforeGivingUp, kCrashWindow.count());
+      if (crash_page && page) view.show_alternate_html(crash_page(*page), page->href());
+      return;
+    }
+    if (auto reloaded = view.reload(); !reloaded) log::error(kTarget, "{}", reloaded.error());
   };
 }
 

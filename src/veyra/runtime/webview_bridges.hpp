@@ -30,11 +30,13 @@ struct BridgeTarget {
   WebviewId webview_id = 0;
   std::string label;
   // The document the web view shows, read as each request arrives.
-  std::shared_ptr<const DocumentCell> document;
+  std::shared_ptr<DocumentCell> document;
 };
 
-// An unparsable URL is allowed without asking the handler.
-decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHandler handler);
+// An unparsable URL is allowed without asking the handler. The handler is
+// told the address of the document the view shows.
+decltype(facility::WebviewCallbacks::navigation) navigation_bridge(NavigationHandler handler,
+                                                                   std::shared_ptr<const DocumentCell> document);
 
 // An unparsable URL is denied. `Create` shows the page in the named window's
 // first web view; a window without one denies.
@@ -63,9 +65,13 @@ decltype(facility::WebviewCallbacks::load) page_load_bridge(PageLoadHandler hand
 decltype(facility::WebviewCallbacks::title_changed) title_bridge(DocumentTitleChangedHandler handler,
                                                                  WeakRuntimeContext context);
 
-// Reloads the page at once when no handler is given.
+// The document that ran in the ended process is gone: answers meant for it
+// are dropped from here on. With a handler, the handler hears of it. Without
+// one the page is reloaded at once, unless its crashes reach the limit of
+// content_process_crashes.hpp: then `crash_page` is shown in its place (or,
+// without one, the view is left as the crash left it, and that is logged).
 decltype(facility::WebviewCallbacks::content_process_terminated) content_process_terminated_bridge(
-    ContentProcessTerminateHandler handler, BridgeTarget target);
+    ContentProcessTerminateHandler handler, CrashPageRenderer crash_page, BridgeTarget target);
 
 // Drops bodies that are not strings and messages whose frame URL is not a
 // valid URL; otherwise hands the handler (if any) the web view and the request,

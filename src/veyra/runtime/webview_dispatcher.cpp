@@ -47,6 +47,12 @@ std::expected<void, Error> NativeWebviewDispatcher::eval_script(std::string scri
   return send([script = std::move(script)](WebviewTarget& t) mutable { t.webview.evaluate_script(std::move(script)); });
 }
 
+std::expected<void, Error> NativeWebviewDispatcher::eval_script_in(DocumentStamp document, std::string script) const {
+  return send([document, script = std::move(script)](WebviewTarget& t) mutable {
+    t.webview.evaluate_script_in(document, std::move(script));
+  });
+}
+
 ListenerId NativeWebviewDispatcher::on_webview_event(WebviewEventListener listener) const {
   const auto id = context_.next_webview_event_id().next();
   std::lock_guard lock(window_id_->mutex);

@@ -33,6 +33,10 @@ class NativeWebviewDispatcher {
 
   // Scripts evaluated before the first navigation has committed run right after it.
   std::expected<void, Error> eval_script(std::string script) const;
+  // An answer to a page: runs only in the document stamped `document`, the
+  // one that asked. Once the view shows a later document it is dropped, so an
+  // answer never reaches a page that did not ask for it.
+  std::expected<void, Error> eval_script_in(DocumentStamp document, std::string script) const;
   // Always through the queue; the id is answered even when the send fails.
   ListenerId on_webview_event(WebviewEventListener listener) const;
 

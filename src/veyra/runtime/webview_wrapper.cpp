@@ -17,6 +17,11 @@ void WebviewWrapper::evaluate_script(std::string script) {
   inner->view().evaluate_script(script);
 }
 
+void WebviewWrapper::evaluate_script_in(DocumentStamp stamp, std::string script) {
+  if (document->stamp != stamp) return;
+  evaluate_script(std::move(script));
+}
+
 WebviewWrapper* WindowWrapper::find_webview(WebviewId id) {
   for (auto& webview : webviews) {
     if (webview.id == id) return &webview;

@@ -3,6 +3,7 @@
 // shared cells its dispatchers and bridges hold.
 
 #include "veyra/facility/native_webview.hpp"
+#include "veyra/runtime/document_stamp.hpp"
 #include "veyra/runtime/ids.hpp"
 #include "veyra/runtime/listener_map.hpp"
 #include "veyra/runtime/web_context.hpp"
@@ -85,9 +86,14 @@ struct WebviewWrapper {
   std::shared_ptr<WebviewBoundsCell> bounds = std::make_shared<WebviewBoundsCell>();
   std::shared_ptr<EvalQueue> eval_queue = std::make_shared<EvalQueue>();
   std::shared_ptr<WindowIdCell> window_id;
+  // The main-frame document the view shows now (advanced by its bridges).
+  std::shared_ptr<const DocumentCell> document = std::make_shared<DocumentCell>();
 
   // main thread. Runs the script now, or after the first commit when that has not happened yet.
   void evaluate_script(std::string script);
+  // main thread. Runs the script only while the view shows the document
+  // stamped `stamp`; for any other document it is dropped.
+  void evaluate_script_in(DocumentStamp stamp, std::string script);
 };
 
 }  // namespace veyra::runtime

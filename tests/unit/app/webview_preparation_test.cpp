@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace veyra {
 namespace {
@@ -295,6 +296,56 @@ TEST_F(PreparationTest, AnEndedContentProcessReachesTheApplicationsHandlerInstea
   app->run_return([](const AppHandle&, RunEvent&) {});
   EXPECT_EQ(ended, (std::vector<std::string>{"main"}));
   EXPECT_EQ(newest_webview().reloads, 0);
+}
+
+TEST_F(PreparationTest, ARemoteDocumentCannotTakeTheViewToThePagesOfTheShell) {
+  build();
+  ASSERT_TRUE(open(window_config("main")).has_value());
+  const auto id = newest_webview_id();
+  EXPECT_TRUE(facility.navigate(id, "https://app.example/", true));  // the application's start
+  facility.load(id, facility::LoadEvent::Committed, "https://app.example/");
+  for (const char* target : {"veyra://localhost/", "veyra://localhost/index.html", "ipc://localhost/x"}) {
+    EXPECT_FALSE(facility.navigate(id, target)) << target;            // the page's own, main frame or frame
+    EXPECT_FALSE(facility.navigate(id, target, false, true)) << target;  // with a click too
+    EXPECT_TRUE(facility.navigate(id, target, true)) << target;       // the application's (or automation's)
+  }
+  EXPECT_TRUE(facility.navigate(id, "https://elsewhere.example/"));
+  // A local page keeps its rights.
+  facility.load(id, facility::LoadEvent::Committed, "veyra://localhost/");
+  EXPECT_TRUE(facility.navigate(id, "veyra://localhost/other.html"));
+}
+
+TEST_F(PreparationTest, TheAssetSchemeServesLocalPagesAndRefusesRemoteOrigins403) {
+  build();
+  ASSERT_TRUE(open(window_config("main")).has_value());
+  auto get = [&](std::optional<std::string> origin) {
+    facility::HttpRequest request;
+    request.uri = "veyra://localhost/index.html";
+    if (origin) request.headers.emplace_back("Origin", *origin);
+    auto exchange = facility.send_scheme_request(newest_webview_id(), "veyra", std::move(request));
+    facility.loop().set_return_when_idle(true);
+    app->run_return([](const AppHandle&, RunEvent&) {});
+    return exchange->response ? exchange->response->status : 0;
+  };
+  EXPECT_EQ(get(std::nullopt), 200);  // a navigation, or an image or script load
+  EXPECT_EQ(get("veyra://localhost"), 200);
+  EXPECT_EQ(get("https://app.example"), 403);  // even the web view's own remote origin
+  EXPECT_EQ(get("http://127.0.0.1:8080"), 403);
+  EXPECT_EQ(get("null"), 403);  // a sandboxed frame
+}
+
+TEST_F(PreparationTest, APageThatKeepsCrashingEndsOnThePageOfOursThatSaysSo) {
+  build();
+  ASSERT_TRUE(open(window_config("main")).has_value());
+  const auto id = newest_webview_id();
+  facility.load(id, facility::LoadEvent::Committed, "https://app.example/lists");
+  for (int i = 0; i < 3; ++i) facility.terminate_content_process(id);
+  EXPECT_EQ(newest_webview().reloads, 2);
+  ASSERT_EQ(newest_webview().alternate_pages.size(), 1u);
+  const auto& page = newest_webview().alternate_pages[0];
+  EXPECT_EQ(page.url, "https://app.example/lists");
+  EXPECT_NE(page.html.find("The page from app.example keeps crashing."), std::string::npos);
+  EXPECT_NE(page.html.find(">Reload</button>"), std::string::npos);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class OfflinePageTest : public RuntimeTest {
   facility::memory::NativeWebviewId native = 0;
 };
 
-TEST_F(OfflinePageTest, OnlyNetworkFailuresOfAnAddressThatParsesGetThePage) {
+TEST_F(OfflinePageTest, OnlyNetworkFailuresOfAnAddressOfTheAppsOriginGetThePage) {
   struct Row {
     LoadFailure reason;
     std::string url;
@@ -37,7 +37,7 @@ TEST_F(OfflinePageTest, OnlyNetworkFailuresOfAnAddressThatParsesGetThePage) {
   };
   const std::vector<Row> rows{
       {LoadFailure::NameNotResolved, "https://app.example/", true},
-      {LoadFailure::ConnectionRefused, "http://127.0.0.1:9/", true},
+      {LoadFailure::ConnectionRefused, "https://app.example/lists/42?q=1", true},
       {LoadFailure::Unreachable, "https://app.example/", true},
       {LoadFailure::ConnectionLost, "https://app.example/", true},
       {LoadFailure::SecureConnectionFailed, "https://app.example/", true},
@@ -46,6 +46,11 @@ TEST_F(OfflinePageTest, OnlyNetworkFailuresOfAnAddressThatParsesGetThePage) {
       {LoadFailure::PolicyRefused, "https://app.example/", false},
       {LoadFailure::Other, "https://app.example/", false},
       {LoadFailure::NameNotResolved, "http://exa mple.com/", false},
+      // Only the app's own origin: a page may lead the view anywhere.
+      {LoadFailure::NameNotResolved, "https://elsewhere.example/", false},
+      {LoadFailure::ConnectionRefused, "http://app.example/", false},
+      {LoadFailure::ConnectionRefused, "https://app.example:8443/", false},
+      {LoadFailure::ConnectionRefused, "https://sub.app.example/", false},
   };
   auto* view = build(pending_webview("main", "https://app.example/"));
   for (const auto& row : rows) {

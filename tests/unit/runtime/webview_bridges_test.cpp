@@ -1,5 +1,6 @@
 #include "runtime_fixture.hpp"
 
+#include "veyra/runtime/content_process_crashes.hpp"
 #include "veyra/runtime/download_path.hpp"
 #include "veyra/runtime/scheme_rules.hpp"
 
@@ -30,8 +31,8 @@ class BridgeTest : public RuntimeTest {
 TEST_F(BridgeTest, EachCallbackHasItsRuleForAnUnparsableUrl) {
   std::vector<std::string> seen;
   auto pending = pending_webview("main", "https://example.com/");
-  pending.navigation_handler = [&](const url::Url& url) {
-    seen.push_back("navigation " + std::string(url.href()));
+  pending.navigation_handler = [&](const NavigationRequest& request) {
+    seen.push_back("navigation " + std::string(request.url.href()));
     return false;
   };
   pending.new_window_handler = [&](const url::Url& url, const facility::NewWindowFeatures&) -> NewWindowResponse {
@@ -430,6 +431,115 @@ TEST(DownloadPath, NamesLongerThanTheFileSystemTakesAreShortenedBeforeTheExtensi
       EXPECT_LE(name_of(propose_download_path("/dl", suggested, exists)).size(), kMaxDownloadNameBytes);
     }
   }
+}
+
+TEST_F(BridgeTest, AWebviewHoldsNoMoreThanItsBudgetOfBodiesInFlightAndAnswersTheRest503) {
+  std::vector<UriSchemeResponder> held;
+  auto pending = pending_webview("main", "https://example.com/");
+  for (const char* scheme : {"ipc", "veyra"}) {
+    pending.register_uri_scheme_protocol(scheme, [&](std::string_view, facility::HttpRequest, UriSchemeResponder r) {
+      held.push_back(std::move(r));  // in flight until answered
+    });
+  }
+  build(std::move(pending));
+  auto post = [&](const char* scheme, std::size_t size) {
+    return facility.send_scheme_request(
+        native, scheme, {.method = "POST", .uri = "x", .headers = {}, .body = std::vector<std::uint8_t>(size)});
+  };
+  const std::size_t body = kMaxRequestBody - 1;  // each under the cap
+  auto first = post("ipc", body);
+  auto second = post("veyra", body);  // the budget is the web view's, over all its schemes
+  auto third = post("ipc", body);
+  EXPECT_EQ(held.size(), 2u);
+  EXPECT_FALSE(first->response || second->response);
+  ASSERT_TRUE(third->response.has_value());
+  EXPECT_EQ(third->response->status, 503);
+  EXPECT_EQ(third->response->headers, (facility::HttpHeaders{{"Content-Type", "text/plain"},
+                                                             {"Veyra-Response", "error"},
+                                                             {"Access-Control-Allow-Origin", "*"},
+                                                             {"Access-Control-Expose-Headers", "Veyra-Response"}}));
+  EXPECT_EQ(std::string(third->response->body.begin(), third->response->body.end()),
+            "more than " + std::to_string(kMaxBodiesInFlight) + " bytes of request bodies in flight");
+  // Small bodies still fit beside them; one answered request makes room again.
+  auto small = post("ipc", 2);
+  EXPECT_EQ(held.size(), 3u);
+  std::move(held.front()).respond({.status = 200, .headers = {}, .body = {}});
+  auto fourth = post("ipc", body);
+  EXPECT_FALSE(fourth->response.has_value());
+  EXPECT_EQ(held.size(), 4u);
+  // A body over the cap is still 413, whatever the budget.
+  EXPECT_EQ(post("ipc", kMaxRequestBody + 1)->response->status, 413);
+}
+
+TEST(CrashHistory, ThreeCrashesWithinThirtySecondsGiveUpAndTerminationsTheShellAskedForDoNotCount) {
+  using enum facility::ContentProcessEnd;
+  using namespace std::chrono_literals;
+  const auto t0 = CrashHistory::Clock::time_point{} + 1h;
+  CrashHistory history;
+  EXPECT_FALSE(history.gives_up(Crashed, t0));
+  EXPECT_FALSE(history.gives_up(TerminatedByApplication, t0 + 1s));
+  EXPECT_FALSE(history.gives_up(ExceededMemoryLimit, t0 + 2s));
+  EXPECT_TRUE(history.gives_up(Crashed, t0 + 29s));
+  // The user reloads and it crashes again while two crashes are still within
+  // the window: given up at once.
+  EXPECT_TRUE(history.gives_up(Crashed, t0 + 31s));
+  // Later than that, the page gets its reloads again.
+  EXPECT_FALSE(history.gives_up(Crashed, t0 + 70s));
+  // Spread out over more than the window, crashes are reloaded each time.
+  CrashHistory spread;
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(spread.gives_up(Crashed, t0 + i * 16s)) << i;
+  EXPECT_FALSE(spread.gives_up(TerminatedByApplication, t0 + 161s));
+}
+
+TEST_F(BridgeTest, APageThatKeepsCrashingShowsTheCrashPageOnItsThirdCrashInsteadOfReloading) {
+  auto pending = pending_webview("main", "https://app.example/");
+  pending.crash_page = [](const url::Url& page) { return "crashing " + std::string(page.href()); };
+  auto* view = build(std::move(pending));
+  facility.load(native, facility::LoadEvent::Committed, "https://app.example/list");
+  for (int i = 0; i < 5; ++i) facility.terminate_content_process(native, facility::ContentProcessEnd::TerminatedByApplication);
+  EXPECT_EQ(view->reloads, 5);
+  EXPECT_TRUE(view->alternate_pages.empty());
+  facility.terminate_content_process(native);
+  facility.terminate_content_process(native);
+  EXPECT_EQ(view->reloads, 7);
+  facility.terminate_content_process(native);
+  EXPECT_EQ(view->reloads, 7);
+  ASSERT_EQ(view->alternate_pages.size(), 1u);
+  EXPECT_EQ(view->alternate_pages[0].html, "crashing https://app.example/list");
+  EXPECT_EQ(view->alternate_pages[0].url, "https://app.example/list");
+}
+
+TEST_F(BridgeTest, AnAnswerForAnEarlierDocumentNeverReachesTheOneShownNow) {
+  auto* view = build(pending_webview("main", "https://example.com/"));
+  const auto& wrapper = runtime.context().main_thread().windows().at(detached->id).webviews.at(0);
+  const auto& dispatcher = detached->webview->webview.dispatcher;
+  facility.load(native, facility::LoadEvent::Committed, "https://example.com/one");
+  const DocumentStamp one = wrapper.document->stamp;
+  ASSERT_TRUE(dispatcher.eval_script_in(one, "answer while one is shown"));
+  facility.load(native, facility::LoadEvent::Committed, "https://example.com/two");
+  const DocumentStamp two = wrapper.document->stamp;
+  EXPECT_GT(two, one);
+  ASSERT_TRUE(dispatcher.eval_script_in(one, "answer after two committed"));
+  // A crash ends the document too.
+  facility.terminate_content_process(native);
+  ASSERT_TRUE(dispatcher.eval_script_in(two, "answer after the crash"));
+  EXPECT_EQ(view->evaluated, (std::vector<std::string>{"answer while one is shown"}));
+}
+
+TEST_F(BridgeTest, NavigationHandlersHearWhoStartedTheNavigationAndWhichDocumentIsShown) {
+  std::vector<std::string> heard;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.navigation_handler = [&](const NavigationRequest& request) {
+    heard.push_back(std::string(request.url.href()) + (request.by_application ? " app" : " page") +
+                    (request.user_gesture ? " gesture" : "") + " from [" + std::string(request.document_url) + "]");
+    return true;
+  };
+  build(std::move(pending));
+  EXPECT_TRUE(facility.navigate(native, "https://example.com/", true));
+  facility.load(native, facility::LoadEvent::Committed, "https://example.com/");
+  EXPECT_TRUE(facility.navigate(native, "veyra://localhost/", false, true));
+  EXPECT_EQ(heard, (std::vector<std::string>{"https://example.com/ app from []",
+                                             "veyra://localhost/ page gesture from [https://example.com/]"}));
 }
 
 }  // namespace

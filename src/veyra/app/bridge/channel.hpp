@@ -3,6 +3,8 @@
 // are numbered from 0; small ones travel inside the delivering script, larger
 // ones wait in the channel data queue (for this web view only) until the page
 // fetches them. When the last host copy goes, the page is told the channel ended.
+// A channel belongs to the document whose call named it: once its web view
+// shows another document, what the channel sends is dropped.
 
 #include "veyra/app/webview.hpp"
 #include "veyra/ipc/invoke_body.hpp"
@@ -19,11 +21,13 @@ namespace veyra {
 
 class Channel {
  public:
-  Channel(std::uint32_t id, Webview webview);
+  // `document`: the stamp of the page's document (0: whichever it shows).
+  Channel(std::uint32_t id, Webview webview, std::uint64_t document = 0);
 
   // The channel named by a command argument "__CHANNEL__:<id>", for the web
-  // view that made the call; otherwise the channel-value text.
-  static std::expected<Channel, std::string> from_argument(const boost::json::value& value, const Webview& webview);
+  // view and document that made the call; otherwise the channel-value text.
+  static std::expected<Channel, std::string> from_argument(const boost::json::value& value, const Webview& webview,
+                                                           std::uint64_t document = 0);
 
   std::uint32_t id() const;
   // any thread. A send to a web view that is gone is dropped.

@@ -12,6 +12,8 @@
 namespace veyra {
 namespace {
 
+constexpr std::string_view kWebviewGoneText = "failed to acquire webview reference";
+
 // What one transport handler keeps between requests (loop thread only).
 struct TransportState {
   ipc::JsonReader reader;
@@ -29,7 +31,7 @@ runtime::UriSchemeHandler ipc_scheme_handler(AppHandle app) {
     if (request.method != "POST") return std::move(responder).respond(ipc::method_not_allowed_answer());
     const auto manager = weak.lock();
     const auto webview = manager ? manager->get_webview(label) : std::nullopt;
-    if (!webview) return std::move(responder).respond(ipc::failure_answer("failed to acquire webview reference"));
+    if (!webview) return std::move(responder).respond(ipc::failure_answer(kWebviewGoneText));
     const auto document = request.document;
     auto parsed = ipc::parse_scheme_request(std::move(request), state->reader);
     if (!parsed) return std::move(responder).respond(ipc::failure_answer(parsed.error().text));
@@ -48,10 +50,17 @@ runtime::IpcHandler ipc_message_handler(AppHandle app) {
     const auto manager = weak.lock();
     if (!manager) return;
     const auto webview = manager->get_webview(detached.label);
-    if (!webview) return;
+    // Everything said to the page goes to the document that posted, and only while it is shown.
+    const auto& dispatcher = webview ? webview->dispatcher() : detached.dispatcher;
     auto parsed = ipc::parse_message(request.body, std::move(request.origin), request.main_frame, state->reader);
     if (!parsed) {
-      (void)webview->dispatcher().eval_script(ipc::json_error_console_script(parsed.error()));
+      (void)dispatcher.eval_script_in(request.document, ipc::json_error_console_script(parsed.error()));
+      return;
+    }
+    // Settled as the scheme settles the same call.
+    if (!webview) {
+      const InvokeResponse gone = std::unexpected(boost::json::value(kWebviewGoneText));
+      (void)dispatcher.eval_script_in(request.document, ipc::format_result(gone, parsed->callback, parsed->error));
       return;
     }
     parsed->document = request.document;
@@ -60,8 +69,9 @@ runtime::IpcHandler ipc_message_handler(AppHandle app) {
     const CallbackFn error = parsed->error;
     const auto bytes_as = parsed->scheme_answers ? ipc::BytesAnswer::kArrayBuffer : ipc::BytesAnswer::kNumbers;
     dispatch_invoke(*webview, std::move(*parsed), origin,
-                    [dispatcher = webview->dispatcher(), callback, error, bytes_as](InvokeResponse response) {
-                      (void)dispatcher.eval_script(ipc::format_result(response, callback, error, bytes_as));
+                    [dispatcher, document = request.document, callback, error, bytes_as](InvokeResponse response) {
+                      (void)dispatcher.eval_script_in(document,
+                                                      ipc::format_result(response, callback, error, bytes_as));
                     });
   };
 }

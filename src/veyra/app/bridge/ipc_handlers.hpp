@@ -11,7 +11,10 @@ namespace veyra {
 // The "ipc" scheme handler of every web view.
 runtime::UriSchemeHandler ipc_scheme_handler(AppHandle app);
 
-// The posted-message handler of every web view.
+// The posted-message handler of every web view. Answers and console errors
+// go only to the document that posted the message: one that reaches the web
+// view after it has moved on to another document is dropped. A call whose web
+// view is gone is answered as the scheme answers it.
 runtime::IpcHandler ipc_message_handler(AppHandle app);
 
 }  // namespace veyra

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace veyra::facility::gtk {
@@ -17,15 +18,31 @@ struct BodyReader {
   std::vector<std::uint8_t> bytes;
   std::size_t size = 0;
   std::size_t limit = 0;
+  BodyReservation held;
   BodyDone done;
 };
 
 void finish(std::unique_ptr<BodyReader> reader, BodyEnd end) {
-  reader->bytes.resize(end == BodyEnd::Whole ? reader->size : 0);
+  if (end == BodyEnd::Whole) {
+    reader->bytes.resize(reader->size);
+  } else {
+    reader->bytes = {};
+    reader->held.release();
+  }
   auto done = std::move(reader->done);
   auto bytes = std::move(reader->bytes);
+  auto held = std::move(reader->held);
   reader.reset();  // closes our reference to the stream first
-  done(end, std::move(bytes));
+  done(end, std::move(bytes), std::move(held));
+}
+
+// Counts `read` more bytes of the body; where the limit or the budget ends,
+// reading ends.
+std::optional<BodyEnd> count(BodyReader& reader, std::size_t read) {
+  reader.size += read;
+  if (reader.size > reader.limit) return BodyEnd::TooLarge;
+  if (!reader.held.grow(read)) return BodyEnd::OverBudget;
+  return std::nullopt;
 }
 
 void read_more(std::unique_ptr<BodyReader> reader);
@@ -43,9 +60,8 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     finish(std::move(reader), BodyEnd::Whole);
     return;
   }
-  reader->size += static_cast<std::size_t>(read);
-  if (reader->size > reader->limit) {
-    finish(std::move(reader), BodyEnd::TooLarge);
+  if (auto end = count(*reader, static_cast<std::size_t>(read))) {
+    finish(std::move(reader), *end);
     return;
   }
   read_more(std::move(reader));
@@ -59,6 +75,7 @@ void make_room(BodyReader& reader) {
   const std::size_t grown = std::max(kFirstChunk, reader.size > ceiling / 2 ? ceiling : reader.size * 2);
   reader.bytes.resize(std::min(grown, ceiling));
 }
+
 
 enum class Step : std::uint8_t { More, Wait, Done };
 
@@ -82,9 +99,8 @@ Step read_ready(std::unique_ptr<BodyReader>& reader) {
     finish(std::move(reader), BodyEnd::Whole);
     return Step::Done;
   }
-  reader->size += static_cast<std::size_t>(read);
-  if (reader->size > reader->limit) {
-    finish(std::move(reader), BodyEnd::TooLarge);
+  if (auto end = count(*reader, static_cast<std::size_t>(read))) {
+    finish(std::move(reader), *end);
     return Step::Done;
   }
   return Step::More;
@@ -100,10 +116,11 @@ void read_more(std::unique_ptr<BodyReader> reader) {
 
 }  // namespace
 
-void read_request_body(GInputStream* stream, std::size_t limit, BodyDone done) {
+void read_request_body(GInputStream* stream, std::size_t limit, BodyReservation budget, BodyDone done) {
   auto reader = std::make_unique<BodyReader>();
   reader->stream.reset(stream);
   reader->limit = limit;
+  reader->held = std::move(budget);
   reader->done = std::move(done);
   if (G_IS_POLLABLE_INPUT_STREAM(stream) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
     Step step = Step::More;

@@ -154,19 +154,24 @@ bool GtkNativeWebview::handle_scheme_request(WebKitURISchemeRequest* request) {
   }
   // The body arrives while the loop runs on; the handler sees the request only
   // once it is whole.
-  read_request_body(body, handler->max_body,
+  read_request_body(body, handler->max_body, BodyReservation(description_.body_budget),
                     [this, lifetime = lifetime(), scheme = std::string(scheme), head = std::move(head),
-                     responder = std::move(responder)](BodyEnd end, std::vector<std::uint8_t> bytes) mutable {
+                     responder = std::move(responder)](BodyEnd end, std::vector<std::uint8_t> bytes,
+                                                       BodyReservation held) mutable {
                       if (lifetime.expired()) return;  // the responder's end fails the request
                       auto* current = scheme_handler(scheme);
                       if (current == nullptr) return;
                       switch (end) {
                         case BodyEnd::Whole:
                           head.body = std::move(bytes);
+                          responder->hold(std::move(held));
                           current->handle(std::move(head), std::move(responder));
                           return;
                         case BodyEnd::TooLarge:
                           responder->respond(current->too_large);
+                          return;
+                        case BodyEnd::OverBudget:
+                          responder->respond(current->over_budget);
                           return;
                         case BodyEnd::Failed:
                           responder->fail_with("the request body could not be read");
@@ -323,9 +328,10 @@ void GtkNativeWebview::show_alternate_html(std::string_view html, std::string_vi
   const std::string address(url);
   // The failed address is both the content's address and its base, so the
   // document has that page's origin; from inside load-failed WebKit keeps the
-  // history as it was.
+  // history as it was. After a crash no failed load is still ending: the
+  // content's own load comes next.
   webkit_web_view_load_alternate_html(view_, page.c_str(), address.c_str(), address.c_str());
-  alternate_load_ = AlternateLoad::FailedLoadEnding;
+  alternate_load_ = in_load_failed_ ? AlternateLoad::FailedLoadEnding : AlternateLoad::Loading;
 }
 
 void GtkNativeWebview::cookies(std::optional<std::string> url, CookiesDone done) {

@@ -90,6 +90,7 @@ class GtkNativeWebview final : public Webview {
   // the shown content's load is a page load.
   enum class AlternateLoad : std::uint8_t { None, FailedLoadEnding, Loading, Committed };
   AlternateLoad alternate_load_ = AlternateLoad::None;
+  bool in_load_failed_ = false;  // inside the load-failed signal
   GNetworkMonitor* network_monitor_ = nullptr;  // GIO's, connected with a network_available callback only
   std::unique_ptr<GtkFileDrop> file_drop_;  // with a drag callback only
 };

@@ -65,7 +65,7 @@ void show_popup(WebKitWebView* popup, WebKitWebView* opener) {
 
 }  // namespace
 
-gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+gboolean GtkNativeWebview::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                             WebKitPolicyDecisionType type, gpointer self) {
   auto& w = *static_cast<GtkNativeWebview*>(self);
   auto& callbacks = w.description_.callbacks;
@@ -83,7 +83,17 @@ gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
   if (!callbacks.navigation) return FALSE;
   auto* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  if (callbacks.navigation(request_uri(action))) {
+  const std::string_view url = request_uri(action);
+  // A load the application asks for (ours, or an automation session's, which
+  // WebKit starts the same way) is the view's address from the moment it is
+  // asked for; a document's navigation leaves the address alone until it
+  // commits. A redirect is the server's doing, whoever started the load.
+  const char* shown = webkit_web_view_get_uri(view);
+  const bool by_application = shown != nullptr && url == shown && !webkit_navigation_action_is_redirect(action) &&
+                              (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER ||
+                               webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD);
+  const NavigationAction asked{url, by_application, webkit_navigation_action_is_user_gesture(action) != FALSE};
+  if (callbacks.navigation(asked)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -102,7 +112,10 @@ gboolean GtkNativeWebview::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar
   if (!w.description_.callbacks.load_failed) return FALSE;
   const LoadFailed failure{uri != nullptr ? uri : "", load_failure_of(error),
                            error != nullptr && error->message != nullptr ? error->message : ""};
-  return w.description_.callbacks.load_failed(failure) ? TRUE : FALSE;
+  w.in_load_failed_ = true;
+  const bool shown = w.description_.callbacks.load_failed(failure);
+  w.in_load_failed_ = false;
+  return shown ? TRUE : FALSE;
 }
 
 GtkWidget* GtkNativeWebview::on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer self) {
@@ -143,7 +156,11 @@ void GtkNativeWebview::on_terminated(WebKitWebView*, WebKitWebProcessTermination
             reason == WEBKIT_WEB_PROCESS_CRASHED              ? "crashed"
             : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit exceeded"
                                                                  : "terminated by the application");
-  if (w.description_.callbacks.content_process_terminated) w.description_.callbacks.content_process_terminated();
+  if (!w.description_.callbacks.content_process_terminated) return;
+  w.description_.callbacks.content_process_terminated(reason == WEBKIT_WEB_PROCESS_CRASHED ? ContentProcessEnd::Crashed
+                                                      : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                          ? ContentProcessEnd::ExceededMemoryLimit
+                                                          : ContentProcessEnd::TerminatedByApplication);
 }
 
 }  // namespace veyra::facility::gtk

@@ -191,9 +191,9 @@ void MemoryFacility::change_system_theme(config::Theme theme) {
 
 // --- the page's side ---
 
-bool MemoryFacility::navigate(NativeWebviewId webview, std::string_view url) {
+bool MemoryFacility::navigate(NativeWebviewId webview, std::string_view url, bool by_application, bool user_gesture) {
   auto& callbacks = this->webview(webview)->description.callbacks;
-  return callbacks.navigation ? callbacks.navigation(url) : true;
+  return callbacks.navigation ? callbacks.navigation(NavigationAction{url, by_application, user_gesture}) : true;
 }
 
 NewWindowDecision MemoryFacility::open_new_window(NativeWebviewId webview, std::string_view url,
@@ -238,9 +238,9 @@ void MemoryFacility::change_title(NativeWebviewId webview, std::string_view titl
   if (callbacks.title_changed) callbacks.title_changed(title);
 }
 
-void MemoryFacility::terminate_content_process(NativeWebviewId webview) {
+void MemoryFacility::terminate_content_process(NativeWebviewId webview, ContentProcessEnd why) {
   auto& callbacks = this->webview(webview)->description.callbacks;
-  if (callbacks.content_process_terminated) callbacks.content_process_terminated();
+  if (callbacks.content_process_terminated) callbacks.content_process_terminated(why);
 }
 
 void MemoryFacility::post_message(NativeWebviewId webview, std::string_view frame_url,
@@ -278,9 +278,13 @@ std::shared_ptr<SchemeExchange> MemoryFacility::send_scheme_request(NativeWebvie
   for (auto& handler : it->second->description.schemes) {
     if (handler.scheme != scheme) continue;
     auto responder = std::make_unique<MemorySchemeResponder>(it->second, exchange);
+    BodyReservation body(it->second->description.body_budget);
     if (request.body.size() > handler.max_body) {
       responder->respond(handler.too_large);
+    } else if (!body.grow(request.body.size())) {
+      responder->respond(handler.over_budget);
     } else {
+      responder->hold(std::move(body));
       handler.handle(std::move(request), std::move(responder));
     }
     break;

@@ -96,7 +96,9 @@ class MemoryFacility final : public Facility {
   bool press_key_equivalent(char32_t character, std::uint8_t mask);
 
   // The page's side (main thread): the engine calls the web view's callbacks.
-  bool navigate(NativeWebviewId webview, std::string_view url);
+  // A navigation a document of the page asks for, unless `by_application`.
+  bool navigate(NativeWebviewId webview, std::string_view url, bool by_application = false,
+                bool user_gesture = false);
   NewWindowDecision open_new_window(NativeWebviewId webview, std::string_view url,
                                     const NewWindowFeatures& features = {});
   std::optional<std::filesystem::path> start_download(NativeWebviewId webview, std::string_view url,
@@ -109,7 +111,7 @@ class MemoryFacility final : public Facility {
   // The network monitor reports the network reachable: every live web view hears it.
   void report_network_available();
   void change_title(NativeWebviewId webview, std::string_view title);
-  void terminate_content_process(NativeWebviewId webview);
+  void terminate_content_process(NativeWebviewId webview, ContentProcessEnd why = ContentProcessEnd::Crashed);
   void post_message(NativeWebviewId webview, std::string_view frame_url, std::optional<std::string> body,
                     bool main_frame = true);
   // Drags files over the view; without a drag handler the engine opens dropped files itself.
