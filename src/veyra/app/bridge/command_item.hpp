@@ -38,10 +38,8 @@ struct CommandItem {
       return T{};
     }
     const auto* json = std::get_if<boost::json::value>(&message.payload);
-    if (json == nullptr) {
-      if constexpr (!optional) return fail(ArgumentErrorKind::BytesPayload);
-      return T{};
-    }
+    // Bytes have no keys: even an optional key fails, rather than reading as absent.
+    if (json == nullptr) return fail(ArgumentErrorKind::BytesPayload);
     const auto* object = json->if_object();
     const boost::json::value* found = object != nullptr ? object->if_contains(key) : nullptr;
     if (found == nullptr) {
