@@ -3,6 +3,7 @@
 #include "bridge_fixture.hpp"
 #include "veyra/app/bridge/command_item.hpp"
 #include "veyra/app/bridge/dispatch.hpp"
+#include "veyra/core/line_budget.hpp"
 #include "veyra/ipc/channel_data_queue.hpp"
 
 #include <gmock/gmock.h>
@@ -140,6 +141,19 @@ TEST_F(DispatchTest, AWrongKeyGetsNoAnswerAndOneLineThatShowsOnlyTheReceivedKey)
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2);
 }
 
+TEST_F(DispatchTest, AFloodOfWrongKeysWritesOnlyTheFirstFewLines) {
+  const auto page = open("main");
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 1000; ++i) {
+    (void)over_messages(page, message("plugin:test|echo", boost::json::object{{"value", i}}, "wrong-" + std::to_string(i)));
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  // The rest is summed up once the interval is over (or at the end of the run).
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), LineBudget::kLines) << err;
+  EXPECT_THAT(err, HasSubstr("\"wrong-0\""));
+  EXPECT_THAT(err, Not(HasSubstr("\"wrong-999\"")));
+}
+
 TEST_F(DispatchTest, AnswersFromWorkerThreadsArriveAndADroppedResolverRejectsOnce) {
   const auto page = open("main");
   EXPECT_EQ(over_scheme(page, post_keyed("plugin:test|later")), R"(ok "from a worker")");
@@ -212,6 +226,8 @@ TEST_F(DispatchTest, CommandItemsNameTheirCommandAndKeyInEveryText) {
   EXPECT_EQ(CommandItem({"cmd", "", json, none}).value<std::optional<std::uint32_t>>(), std::nullopt);
   EXPECT_EQ(CommandItem({"cmd", "m", json, none}).value<std::uint32_t>().error(), "command cmd missing required key m");
   EXPECT_EQ(CommandItem({"cmd", "n", bytes, none}).value<std::uint32_t>().error(),
+            "command cmd expected a value for key n but the IPC call used a bytes payload");
+  EXPECT_EQ(CommandItem({"cmd", "n", bytes, none}).value<std::optional<std::uint32_t>>().error(),
             "command cmd expected a value for key n but the IPC call used a bytes payload");
   EXPECT_THAT(CommandItem({"cmd", "c", json, none}).value<std::uint32_t>().error(),
               StartsWith("invalid args `c` for command `cmd`: "));
