@@ -22,7 +22,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== sanitizer build (ASan + UBSan)"
 bash scripts/cmake-configure.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON -DVEYRA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The suppression file holds one false positive of the real shell (WebKit has no RTTI).
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp
 # Everything but the real shell, with the leak checker.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
 # The real shell: GTK, GLib and WebKit keep allocations for the life of the

@@ -54,6 +54,91 @@
     };
   }
 
+  // Replaces every method, getter and setter of the built-ins the bridge
+  // could reach once the page runs (their prototypes, their iterators and the
+  // namespaces) with one that records `this`, the arguments and the result
+  // while `fn` runs; then describes each recorded value through the saved
+  // originals into `hooked`. Answers the number of values recorded.
+  async function withEveryBuiltInHooked(fn) {
+    const apply = Reflect.apply;
+    const ownKeys = Reflect.ownKeys;
+    const describeProperty = Object.getOwnPropertyDescriptor;
+    const defineProperty = Object.defineProperty;
+    const isArray = Array.isArray;
+    const headersForEach = Headers.prototype.forEach;
+    const requestUrl = describeProperty(Request.prototype, 'url').get;
+    const requestHeaders = describeProperty(Request.prototype, 'headers').get;
+    const toText = String;
+    const targets = [
+      Headers.prototype, Request.prototype, Response.prototype, Array.prototype, Object.prototype,
+      Promise.prototype, String.prototype, Function.prototype, Object.getPrototypeOf([][Symbol.iterator]()),
+      Object.getPrototypeOf(new Headers()[Symbol.iterator]()), Object.getPrototypeOf(''[Symbol.iterator]()),
+      JSON, Object, Array, Promise, String, Reflect,
+    ];
+    const records = [];
+    let armed = false;
+    const record = (value) => {
+      if (armed) records[records.length] = value;
+    };
+    const wrap = (original) => function (...args) {
+      record(this);
+      for (let i = 0; i < args.length; ++i) record(args[i]);
+      const out = apply(original, this, args);
+      record(out);
+      return out;
+    };
+    const saved = [];
+    for (const target of targets) {
+      for (const key of ownKeys(target)) {
+        const d = describeProperty(target, key);
+        if (key === 'constructor' || !d.configurable) continue;
+        const hooked = { configurable: true, enumerable: d.enumerable };
+        if ('value' in d) {
+          if (typeof d.value !== 'function') continue;
+          hooked.writable = d.writable;
+          hooked.value = wrap(d.value);
+        } else {
+          hooked.get = d.get && wrap(d.get);
+          hooked.set = d.set && wrap(d.set);
+        }
+        saved[saved.length] = [target, key, d];
+        defineProperty(target, key, hooked);
+      }
+    }
+    try {
+      armed = true;
+      await fn();
+    } finally {
+      armed = false;
+      for (let i = saved.length - 1; i >= 0; --i) defineProperty(saved[i][0], saved[i][1], saved[i][2]);
+    }
+    // Each value as text, deep enough to reach a header inside a request's init.
+    const visited = new Set();
+    const describe = (value, depth) => {
+      if (value === null || (typeof value !== 'object' && typeof value !== 'function')) {
+        hooked.push(typeof value === 'symbol' ? 'symbol' : toText(value));
+        return;
+      }
+      if (depth > 4 || visited.has(value)) return;
+      visited.add(value);
+      if (value instanceof Headers) apply(headersForEach, value, [(v, n) => hooked.push(n + ': ' + v)]);
+      if (value instanceof Request) {
+        hooked.push(apply(requestUrl, value, []));
+        describe(apply(requestHeaders, value, []), depth + 1);
+      }
+      if (isArray(value)) {
+        for (let i = 0; i < value.length; ++i) describe(value[i], depth + 1);
+      }
+      for (const key of ownKeys(value)) {
+        const d = describeProperty(value, key);
+        hooked.push(typeof key === 'symbol' ? 'symbol' : key);
+        if ('value' in d) describe(d.value, depth + 1);
+      }
+    };
+    for (const value of records) describe(value, 0);
+    return records.length;
+  }
+
   // The calls the host received since the last look.
   function hostSeen() {
     return V.invoke('plugin:test|seen');
@@ -321,6 +406,27 @@
     }
     same(fetched, 0, 'calls through the page fetch');
   });
+
+  test('a page that hooks every built-in the bridge could reach never sees the key', ['linux', 'macos'],
+    async () => {
+      const results = [];
+      const seen = await withEveryBuiltInHooked(async () => {
+        // Its own headers object: the hooks must see what it holds (the control).
+        const control = new Headers({ 'X-Control': 'visible to the hooks' });
+        results.push([...control].length);
+        results.push(await echo(new Uint8Array([7, 8])));
+        results.push(await echo({ small: 'json' }));
+        results.push(await echo({ with: 'headers' }, { headers: { 'X-Test': 'hooked', 'Veyra-Invoke-Key': 'page' } }));
+        results.push(await echo({ text: 'x'.repeat(9000) }));
+      });
+      check(seen > 0 && hooked.includes('x-control: visible to the hooks'), 'the hooks recorded the page\'s headers');
+      const [controlSize, ...calls] = results;
+      same(controlSize, 1, 'control headers');
+      same(calls.map((e) => e.keyMatches), [true, true, true, true], 'every call carried the key');
+      same(calls.map((e) => e.transport), PAGE === 'linux' ? ['scheme', 'message', 'scheme', 'scheme']
+        : ['scheme', 'scheme', 'scheme', 'scheme'], 'transports');
+      same(calls[2].xTest, 'hooked', 'the page\'s own header arrived');
+    });
 
   // The IPC script once more, loaded against a stand-in window whose pattern
   // the case chooses (the page's own pattern is always "brownfield").
@@ -622,6 +728,18 @@
       delete Object.prototype.toJSON;
     }
     check(hooked.length > 0, 'the hooks ran');
+  });
+
+  test('over messages a page that hooks every built-in never sees the key', ['linux'], async () => {
+    const calls = [];
+    const seen = await withEveryBuiltInHooked(async () => {
+      calls.push(await echo({ small: 'json' }));
+      calls.push(await echo(new Uint8Array([7, 8])));
+      calls.push(await echo({ with: 'headers' }, { headers: { 'X-Test': 'hooked' } }));
+    });
+    check(seen > 0, 'the hooks ran');
+    same(calls.map((e) => [e.transport, e.keyMatches]), [['message', true], ['message', true], ['message', true]],
+      'calls');
   });
 
   // ------------------------------------------------------------------- report

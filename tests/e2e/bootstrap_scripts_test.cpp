@@ -133,8 +133,9 @@ struct FakeHost {
 
   // The script that answers a posted call, or nothing for a report.
   std::optional<std::string> on_post(const runtime::IpcRequest& request, std::optional<Report>& report) {
-    if (request.body.starts_with("report:")) {
-      const auto parsed = json::parse(std::string_view(request.body).substr(7)).as_object();
+    const std::string_view body = request.body;
+    if (body.starts_with("report:")) {
+      const auto parsed = json::parse(body.substr(7)).as_object();
       Report r;
       for (const auto& row : parsed.at("results").as_array()) {
         const auto& o = row.as_object();
@@ -145,8 +146,8 @@ struct FakeHost {
       report = std::move(r);
       return std::nullopt;
     }
-    posts.push_back(request.body);
-    auto message = parse_deep(request.body).as_object();
+    posts.emplace_back(body);
+    auto message = parse_deep(body).as_object();
     const std::string cmd = json::value_to<std::string>(message.at("cmd"));
     json::object echo{{"transport", "message"},
                       {"cmd", cmd},

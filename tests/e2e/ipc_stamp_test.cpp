@@ -70,7 +70,7 @@ class StampTest : public ShellTest {
       d.url = url;
       d.schemes = std::move(schemes);
       d.callbacks.script_message = [&](facility::ScriptMessage message) {
-        posts.push_back({message.body.value_or("(no text)"), message.frame_url, message.origin, message.main_frame});
+        posts.push_back({message.body ? std::string(message.body->view()) : "(no text)", message.frame_url, message.origin, message.main_frame});
         if (finished(posts)) exit(0);
       };
       auto built = facility->create_webview(*window, std::move(d));

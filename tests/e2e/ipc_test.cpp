@@ -79,8 +79,8 @@ TEST_F(ShellTest, EachPostCarriesTheUrlAndMainFrameFlagOfTheFrameThatPostedIt) {
     d.scripts.push_back(facility::InitializationScript{std::string(scripts::kIpcPostMessageScript), true});
     d.callbacks.script_message = [&](facility::ScriptMessage message) {
       ASSERT_TRUE(message.body.has_value());
-      const bool done = *message.body == "done";
-      seen.emplace_back(std::move(*message.body), std::move(message.frame_url), message.main_frame);
+      const bool done = message.body->view() == "done";
+      seen.emplace_back(std::string(message.body->view()), std::move(message.frame_url), message.main_frame);
       if (done) exit(0);
     };
     auto built = facility->create_webview(*window, std::move(d));
@@ -118,8 +118,8 @@ window.ipc.postMessage('main');
     p.label = "main";
     p.url = server.url("/");
     p.ipc_handler = [&](runtime::DetachedWebview, runtime::IpcRequest request) {
-      const bool done = request.body == "done";
-      requests.emplace_back(std::move(request.body), std::move(request.uri));
+      const bool done = request.body.view() == "done";
+      requests.emplace_back(std::string(request.body.view()), std::move(request.uri));
       if (done) exit(0);
     };
     config::WindowConfig config;

@@ -2,6 +2,7 @@
 
 #include "bridge_fixture.hpp"
 #include "veyra/app/bridge/dispatch.hpp"
+#include "veyra/core/line_budget.hpp"
 
 #include <gmock/gmock.h>
 
@@ -136,6 +137,21 @@ TEST_F(DispatchTest, AWrongKeyGetsNoAnswerAndOneLineThatShowsOnlyTheReceivedKey)
   EXPECT_THAT(err, HasSubstr("(110 bytes)"));
   EXPECT_THAT(err.substr(err.find('\n')), Not(HasSubstr(key())));
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2);
+}
+
+TEST_F(DispatchTest, AFloodOfWrongKeysWritesOnlyTheFirstFewLines) {
+  const auto page = open("main");
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 1000; ++i) {
+    (void)over_messages(page, message("plugin:test|echo", boost::json::object{{"value", i}}, "wrong-" + std::to_string(i)));
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  // At most the budget (a case before it in the same process may have used
+  // some); the rest is summed up once the interval is over, or at the end.
+  const auto lines = std::count(err.begin(), err.end(), '\n');
+  EXPECT_GE(lines, 1) << err;
+  EXPECT_LE(lines, LineBudget::kLines) << err;
+  EXPECT_THAT(err, Not(HasSubstr("\"wrong-999\"")));
 }
 
 TEST_F(DispatchTest, AnswersFromWorkerThreadsArriveAndADroppedResolverRejectsOnce) {

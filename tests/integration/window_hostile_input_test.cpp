@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 namespace veyra::testing {
 namespace {
 
@@ -61,6 +64,33 @@ TEST_F(WindowCommandsTest, NumbersOutsideTheirTypeAreRefusedAndChangeNothing) {
         << row.args;
   }
   drain();
+  EXPECT_EQ(snapshot(state(main)), before);
+}
+
+TEST_F(WindowCommandsTest, ABytesPayloadIsRefusedForTheFirstKeyEvenAnOptionalOne) {
+  const auto main = open("main");
+  struct Row {
+    const char* command;
+    const char* key;
+  };
+  // Only optional keys: bytes must not read as "every key absent".
+  const Row rows[] = {{"is_maximized", "label"}, {"title", "label"}, {"center", "label"}, {"set_title", "value"}};
+  const auto before = snapshot(state(main));
+  for (const auto& row : rows) {
+    auto request = post(std::string("plugin:window|") + row.command, "\x01", key(), "veyra://localhost",
+                        "application/octet-stream");
+    auto exchange = send(main, std::move(request));
+    drain();
+    for (int i = 0; i < 400 && !exchange->response; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      drain();
+    }
+    ASSERT_TRUE(exchange->response.has_value()) << row.command;
+    EXPECT_EQ(body_text(*exchange->response),
+              fmt::format("\"command {} expected a value for key {} but the IPC call used a bytes payload\"",
+                          row.command, row.key))
+        << row.command;
+  }
   EXPECT_EQ(snapshot(state(main)), before);
 }
 

@@ -84,13 +84,17 @@ std::expected<Record, ArgumentError> read_arguments(const std::array<ArgumentFie
   return record;
 }
 
-// The arguments of a call that carried raw bytes: no key has a value, so the
-// first required row fails (optional rows are absent).
+// The arguments of a call that carried raw bytes: no key has a value, and a
+// keyed row fails whether or not it is required (bytes cannot stand for an
+// optional key left out), so the first keyed row answers. A record without
+// keyed rows reads as its defaults.
 template <typename Record, std::size_t N>
 std::expected<Record, ArgumentError> read_arguments_from_bytes(const std::array<ArgumentField<Record>, N>& table) {
   for (const auto& row : table) {
-    if (!row.required) continue;
-    if (row.key.empty()) return std::unexpected(make_argument_error(ArgumentErrorKind::UnnamedRequired));
+    if (row.key.empty()) {
+      if (row.required) return std::unexpected(make_argument_error(ArgumentErrorKind::UnnamedRequired));
+      continue;
+    }
     return std::unexpected(make_argument_error(ArgumentErrorKind::BytesPayload, row.key));
   }
   return Record{};

@@ -1,6 +1,9 @@
 #include "veyra/core/log.hpp"
 
+#include "veyra/core/line_budget.hpp"
+
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -11,6 +14,8 @@ struct SinkSlot {
   std::mutex mutex;
   std::shared_ptr<const Sink> sink;
   std::atomic<bool> installed{false};
+  // One budget per call site, by its format text (a literal: one address per site).
+  std::map<const char*, std::shared_ptr<LineBudget>> budgets;
 };
 
 SinkSlot& slot() {
@@ -38,9 +43,28 @@ void set_sink(Sink sink) {
   std::lock_guard lock(s.mutex);
   s.installed.store(next != nullptr, std::memory_order_release);
   s.sink = std::move(next);
+  s.budgets.clear();
 }
 
 bool enabled() { return slot().installed.load(std::memory_order_acquire); }
+
+bool admit(Level level, std::string_view target, fmt::string_view format) {
+  auto& s = slot();
+  std::shared_ptr<LineBudget> budget;
+  {
+    std::lock_guard lock(s.mutex);
+    auto& slot_budget = s.budgets[format.data()];
+    if (!slot_budget) slot_budget = std::make_shared<LineBudget>();
+    budget = slot_budget;
+  }
+  const auto verdict = budget->admit();
+  if (verdict.held_back > 0) {
+    write(level, target,
+          fmt::format("{} more entries like \"{}\" were held back", verdict.held_back,
+                      std::string_view(format.data(), format.size())));
+  }
+  return verdict.write;
+}
 
 void write(Level level, std::string_view target, std::string_view message) {
   auto& s = slot();

@@ -8,6 +8,7 @@
 #include "veyra/config/window_styles.hpp"
 #include "veyra/core/dpi.hpp"
 #include "veyra/facility/http.hpp"
+#include "veyra/facility/shared_text.hpp"
 
 #include <array>
 #include <atomic>
@@ -181,7 +182,8 @@ struct SchemeHandler {
 };
 
 // A message posted on the script-message channel. `body` is empty when the
-// page posted something that is not a string.
+// page posted something that is not a string; it is the engine's own buffer
+// where the engine allows, handed on without a copy.
 struct ScriptMessage {
   std::string frame_url;  // the posting frame's own URL (a sub-frame's, not the page's)
   // The posting document's security origin as the engine holds it: "null" for
@@ -189,7 +191,7 @@ struct ScriptMessage {
   // frame has its creator's. Never what the page says about itself.
   std::string origin;
   bool main_frame = false;  // posted by the main frame
-  std::optional<std::string> body;
+  std::optional<SharedText> body;
 };
 
 // The navigation lifecycle of the main frame.
@@ -315,6 +317,10 @@ struct WebviewDescription {
   std::optional<ProxyEndpoint> proxy;
   std::vector<InitializationScript> scripts;
   std::string message_channel = "ipc";
+  // The longest text, in bytes of UTF-8, a page may post on the channel. A
+  // longer post is refused in the page, before it is converted or sent, with
+  // a TypeError that names the limit: it never reaches the host.
+  std::size_t max_message = std::numeric_limits<std::size_t>::max();
   std::vector<SchemeHandler> schemes;  // asynchronous custom schemes
   // Shared by every scheme of the view; none: bodies are not counted.
   std::shared_ptr<BodyBudget> body_budget;

@@ -144,6 +144,7 @@ std::expected<WebviewWrapper, Error> create_webview(facility::Facility& facility
                                         std::move(pending.crash_page), target);
   // The IPC bridge; its own script comes first of all, in the main frame only.
   d.message_channel = "ipc";
+  d.max_message = kMaxRequestBody;
   d.callbacks.script_message = ipc_bridge(std::move(pending.ipc_handler), target);
   d.scripts.push_back(InitializationScript{std::string(scripts::kIpcPostMessageScript), true});
   // The application's initialization scripts, in order.

@@ -102,7 +102,7 @@ using NewWindowResponse =
 // main-frame document the web view showed when the post arrived.
 struct IpcRequest {
   std::string uri;
-  std::string body;
+  facility::SharedText body;  // the engine's buffer, not a copy
   std::string origin = "null";
   bool main_frame = false;
   DocumentStamp document = 0;

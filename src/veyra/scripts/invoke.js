@@ -4,6 +4,10 @@
 // The invoke key stays in this scope. It is written only into the request
 // headers and the posted text, through built-ins taken before any page
 // script runs, so that nothing a page can reach or replace ever sees it.
+// The engine itself must not hand it to page code either: the headers go to
+// `fetch` as a record with no prototype and only own string members, which
+// the engine reads without looking anything up (a `Headers` object, or any
+// list, would be iterated through iterators the page can replace).
 (function () {
   const __VEYRA_INVOKE_KEY__ = __TEMPLATE_invoke_key__;
   const osName = __TEMPLATE_os_name__;
@@ -18,7 +22,9 @@
   const postToHandler = messageHandler ? messageHandler.postMessage : undefined;
   const fetch = window.fetch;
   const Headers = window.Headers;
-  const setHeader = Headers.prototype.set;
+  const forEachHeader = Headers.prototype.forEach;
+  const toText = String;
+  const sliceText = String.prototype.slice;
   const createObject = Object.create;
   const encode = encodeURIComponent;
   const keyMember = ',"__VEYRA_INVOKE_KEY__":' + JSON.stringify(__VEYRA_INVOKE_KEY__) + '}';
@@ -92,14 +98,28 @@
     return response.arrayBuffer();
   }
 
+  // The headers the bridge sets itself, by the lower-case names `Headers` reports.
+  const ownHeaders = createObject(null);
+  ownHeaders['content-type'] = true;
+  ownHeaders['veyra-callback'] = true;
+  ownHeaders['veyra-error'] = true;
+  ownHeaders['veyra-invoke-key'] = true;
+
   function sendOverScheme(message, request) {
     const { cmd, callback, error, options } = message;
     const { contentType, data } = request;
-    const headers = new Headers(options && options.headers ? options.headers : undefined);
-    apply(setHeader, headers, ['Content-Type', contentType]);
-    apply(setHeader, headers, ['Veyra-Callback', String(callback)]);
-    apply(setHeader, headers, ['Veyra-Error', String(error)]);
-    apply(setHeader, headers, ['Veyra-Invoke-Key', __VEYRA_INVOKE_KEY__]);
+    const headers = createObject(null);
+    if (options && options.headers) {
+      // The caller's headers, read before the key is near them; names come
+      // back in lower case, so the bridge's own replace them below.
+      apply(forEachHeader, new Headers(options.headers), [(value, name) => {
+        if (!ownHeaders[name]) headers[name] = value;
+      }]);
+    }
+    headers['Content-Type'] = contentType;
+    headers['Veyra-Callback'] = toText(callback);
+    headers['Veyra-Error'] = toText(error);
+    headers['Veyra-Invoke-Key'] = __VEYRA_INVOKE_KEY__;
     const init = createObject(null);
     init.method = 'POST';
     init.body = data;
@@ -114,7 +134,12 @@
         (reason) => {
           console.warn('IPC custom protocol failed, Veyra will now use the postMessage interface instead', reason);
           customProtocolIpcFailed = true;
-          postMessage(message);
+          // A message the channel refuses (one over the host's limit) settles the call.
+          try {
+            postMessage(message);
+          } catch (refusal) {
+            internals.runCallback(error, toText(refusal));
+          }
         });
   }
 
@@ -127,8 +152,11 @@
       options: { ...options, customProtocolIpcBlocked: customProtocolIpcFailed },
       payload,
     });
-    // The key goes last, into the text itself.
-    window.ipc.postMessage(data.slice(0, -1) + keyMember);
+    // The key goes last, into the text itself, and the text straight to the
+    // engine's handler: `window.ipc` is absent in frames, where a page could
+    // put its own in its place.
+    if (postToHandler === undefined) throw new TypeError('IPC messages are not available in this frame');
+    apply(postToHandler, messageHandler, [apply(sliceText, data, [0, -1]) + keyMember]);
   }
 
   function postMessage(message) {

@@ -86,7 +86,7 @@ TEST(ArgumentReader, EachFailureNamesTheKeyAndTheCommand) {
   }
 }
 
-TEST(ArgumentReader, ABytesPayloadFailsTheFirstRequiredKey) {
+TEST(ArgumentReader, ABytesPayloadFailsTheFirstKeyedRowRequiredOrNot) {
   auto read = read_arguments_from_bytes(kProbeArgs);
   ASSERT_FALSE(read.has_value());
   EXPECT_EQ(ipc::argument_error_text(read.error(), "probe"),
@@ -96,7 +96,17 @@ TEST(ArgumentReader, ABytesPayloadFailsTheFirstRequiredKey) {
     std::optional<std::string> label;
   };
   constexpr std::array kOnlyOptional{argument<&OnlyOptional::label>("label")};
-  EXPECT_TRUE(read_arguments_from_bytes(kOnlyOptional).has_value());
+  auto optional = read_arguments_from_bytes(kOnlyOptional);
+  ASSERT_FALSE(optional.has_value());
+  EXPECT_EQ(optional.error().message("is_maximized"),
+            "command is_maximized expected a value for key label but the IPC call used a bytes payload");
+
+  // No keyed row: nothing to read, so the defaults.
+  struct UnnamedOptional {
+    std::optional<std::string> value;
+  };
+  constexpr std::array kUnnamedOptional{argument<&UnnamedOptional::value>("")};
+  EXPECT_TRUE(read_arguments_from_bytes(kUnnamedOptional).has_value());
 }
 
 TEST(ArgumentReader, ARequiredRowWithoutAKeyNeverReads) {

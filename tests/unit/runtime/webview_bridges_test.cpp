@@ -93,7 +93,7 @@ TEST_F(BridgeTest, TheIpcBridgeDropsWhatIsNotAStringFromAValidUrl) {
   pending.ipc_handler = [&](DetachedWebview webview, IpcRequest request) {
     label = webview.label;
     EXPECT_EQ(webview.dispatcher.webview_id(), detached->webview->webview.dispatcher.webview_id());
-    received.emplace_back(std::move(request.uri), std::move(request.body));
+    received.emplace_back(std::move(request.uri), std::string(request.body.view()));
   };
   build(std::move(pending));
   facility.post_message(native, "https://example.com/page", std::nullopt);  // not a string
@@ -127,7 +127,7 @@ TEST_F(BridgeTest, RequestsCarryTheDocumentTheirWebViewShowedWhenTheyArrived) {
   std::vector<std::pair<std::string, DocumentStamp>> heard;
   auto pending = pending_webview("main", "https://example.com/");
   pending.ipc_handler = [&](DetachedWebview, IpcRequest request) {
-    heard.emplace_back("message " + request.body, request.document);
+    heard.emplace_back("message " + std::string(request.body.view()), request.document);
   };
   pending.register_uri_scheme_protocol("app", [&](std::string_view, facility::HttpRequest request, UriSchemeResponder) {
     heard.emplace_back("scheme " + request.uri, request.document);
@@ -263,6 +263,19 @@ TEST_F(BridgeTest, ABodyOverTheCapIsAnswered413WithoutReachingTheHandlerAndNoSch
                                                             {"Access-Control-Expose-Headers", "Veyra-Response"}}));
 }
 
+TEST_F(BridgeTest, APostOverTheCapIsRefusedInThePageAndNeverReachesTheHost) {
+  std::vector<std::size_t> heard;
+  auto pending = pending_webview("main", "https://example.com/");
+  pending.ipc_handler = [&](DetachedWebview, IpcRequest request) { heard.push_back(request.body.view().size()); };
+  auto* view = build(std::move(pending));
+  EXPECT_EQ(view->description.max_message, kMaxRequestBody);
+  EXPECT_TRUE(facility.post_message(native, "https://example.com/page", std::string(kMaxRequestBody, ' ')));
+  EXPECT_FALSE(facility.post_message(native, "https://example.com/page", std::string(kMaxRequestBody + 1, ' ')));
+  exit_after_queued_work();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(heard, std::vector<std::size_t>{kMaxRequestBody});
+}
+
 TEST_F(BridgeTest, DroppedFilesGoToTheLoopAndTheEngineNeverOpensThem) {
   std::vector<std::string> heard;
   on_event = [&](RunEvent& event) {
@@ -330,7 +343,7 @@ TEST_F(BridgeTest, TheDefaultTerminationHandlerReloadsThePage) {
 TEST_F(BridgeTest, NotificationsRunFromTheLoopInTheOrderTheEngineGaveThem) {
   std::vector<std::string> heard;
   auto pending = pending_webview("main", "https://example.com/");
-  pending.ipc_handler = [&](DetachedWebview, IpcRequest request) { heard.push_back("message " + request.body); };
+  pending.ipc_handler = [&](DetachedWebview, IpcRequest request) { heard.push_back("message " + std::string(request.body.view())); };
   pending.on_page_load_handler = [&](const url::Url& url, PageLoadEvent event) {
     heard.push_back(std::string(event == PageLoadEvent::Started ? "started " : "finished ") + std::string(url.href()));
   };

@@ -1,11 +1,13 @@
 #include "veyra/app/bridge/dispatch.hpp"
 
 #include "veyra/app/app_manager.hpp"
+#include "veyra/core/line_budget.hpp"
 #include "veyra/ipc/access/access_check.hpp"
 #include "veyra/ipc/bridge_text.hpp"
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -21,6 +23,37 @@ bool same_key(std::string_view a, std::string_view b) noexcept {
   unsigned char diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   return diff == 0;
+}
+
+// A page can send wrong keys as fast as it can post: the line for them has a
+// budget, and what it held back is summed up once per interval and once more
+// when the program ends.
+class WrongKeyLines {
+ public:
+  ~WrongKeyLines() { summarize(budget_.take_held_back()); }
+
+  void write(std::string_view received) {
+    const auto verdict = budget_.admit();
+    summarize(verdict.held_back);
+    if (verdict.write) {
+      std::fprintf(stderr, "IPC call with a wrong __VEYRA_INVOKE_KEY__ value received and dropped: \"%s\"\n",
+                   shown_key(received).c_str());
+    }
+  }
+
+ private:
+  static void summarize(std::uint64_t held_back) {
+    if (held_back == 0) return;
+    std::fprintf(stderr, "IPC calls with a wrong __VEYRA_INVOKE_KEY__ value: %llu more received and dropped\n",
+                 static_cast<unsigned long long>(held_back));
+  }
+
+  LineBudget budget_;
+};
+
+WrongKeyLines& wrong_key_lines() {
+  static WrongKeyLines lines;
+  return lines;
 }
 
 std::string command_not_found_text(std::string_view command) {
@@ -70,8 +103,7 @@ void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const a
                      InvokeResolver::Responder responder) {
   AppManager& manager = webview.app_handle().manager();
   if (!same_key(request.invoke_key, manager.webview_manager.invoke_key)) {
-    std::fprintf(stderr, "IPC call with a wrong __VEYRA_INVOKE_KEY__ value received and dropped: \"%s\"\n",
-                 shown_key(request.invoke_key).c_str());
+    wrong_key_lines().write(request.invoke_key);
     return;
   }
 

@@ -7,15 +7,17 @@
 #include "veyra/facility/gtk/web_extension/script_message_wire.hpp"
 #include "veyra/facility/gtk/web_extension_location.hpp"
 
+#include <algorithm>
+
 namespace veyra::facility::gtk {
 namespace {
 
-// Each new web process gets the channel names registered by then.
+// Each new web process gets the channels registered by then, with their limits.
 void on_initialize_web_extensions(WebKitWebContext* context, gpointer channels) {
   GVariantBuilder names;
   g_variant_builder_init(&names, G_VARIANT_TYPE(wire::kChannelsType));
-  for (const auto& name : *static_cast<const std::set<std::string>*>(channels)) {
-    g_variant_builder_add(&names, "s", name.c_str());
+  for (const auto& [name, max_bytes] : *static_cast<const std::map<std::string, std::size_t>*>(channels)) {
+    g_variant_builder_add(&names, wire::kChannelType, name.c_str(), static_cast<guint64>(max_bytes));
   }
   webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_builder_end(&names));
 }
@@ -53,9 +55,11 @@ GtkBrowsingContext::GtkBrowsingContext(std::optional<std::filesystem::path> data
 
 GtkBrowsingContext::~GtkBrowsingContext() { g_signal_handlers_disconnect_by_data(context_.get(), &channels_); }
 
-void GtkBrowsingContext::register_channel(const std::string& channel) {
+void GtkBrowsingContext::register_channel(const std::string& channel, std::size_t max_bytes) {
   VEYRA_ASSERT_MAIN_THREAD();
-  if (!channel.empty()) channels_.insert(channel);
+  if (channel.empty()) return;
+  auto [it, added] = channels_.try_emplace(channel, max_bytes);
+  if (!added) it->second = std::min(it->second, max_bytes);
 }
 
 void GtkBrowsingContext::register_scheme(const std::string& scheme, bool local) {

@@ -8,7 +8,9 @@
 #include "veyra/facility/gtk/gtk_compat.hpp"
 #include "veyra/facility/native_webview.hpp"
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,8 +32,10 @@ class GtkBrowsingContext final : public BrowsingContext {
   // local scheme is reachable from local pages only.
   void register_scheme(const std::string& scheme, bool local);
   // main thread. Gives every frame of the context's web processes started from
-  // now on the script-message channel `channel` (once per name).
-  void register_channel(const std::string& channel);
+  // now on the script-message channel `channel` (once per name), refusing in
+  // the page a post longer than `max_bytes` (a name registered again keeps the
+  // smaller limit).
+  void register_channel(const std::string& channel, std::size_t max_bytes);
   // main thread. WebKit sets a proxy on a whole context, so all its web views
   // share one: the first view's (none: the system's settings) is applied, and
   // a later view is accepted only with the same. False: refused, unchanged.
@@ -43,7 +47,7 @@ class GtkBrowsingContext final : public BrowsingContext {
   GObjectPtr<WebKitWebsiteDataManager> manager_;
   GObjectPtr<WebKitWebContext> context_;
   std::set<std::string> schemes_;
-  std::set<std::string> channels_;
+  std::map<std::string, std::size_t> channels_;  // name, longest post in bytes
   std::optional<std::optional<ProxyEndpoint>> proxy_;  // outer: set by a first view
 };
 

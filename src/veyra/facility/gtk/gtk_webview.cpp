@@ -33,7 +33,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, WebviewDescription d
                                    std::shared_ptr<GtkBrowsingContext> context)
     : description_(std::move(description)), context_(std::move(context)) {
   VEYRA_ASSERT_MAIN_THREAD();
-  context_->register_channel(description_.message_channel);
+  context_->register_channel(description_.message_channel, description_.max_message);
   content_manager_.reset(webkit_user_content_manager_new());
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_->context(),
                                        "user-content-manager", content_manager_.get(),

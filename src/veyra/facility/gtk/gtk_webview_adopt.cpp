@@ -100,7 +100,7 @@ std::expected<WebKitWebView*, std::string> GtkNativeWebview::adopt_related_view(
   // Scheme requests of the new page arrive on the opener's context.
   context_ = std::move(opener_context);
   for (const auto& handler : description_.schemes) context_->register_scheme(handler.scheme, handler.local);
-  context_->register_channel(description_.message_channel);
+  context_->register_channel(description_.message_channel, description_.max_message);
   connect_view_signals();
   put_in(slot, GTK_WIDGET(view_));
   if (description_.settings.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));

@@ -243,9 +243,12 @@ void MemoryFacility::terminate_content_process(NativeWebviewId webview, ContentP
   if (callbacks.content_process_terminated) callbacks.content_process_terminated(why);
 }
 
-void MemoryFacility::post_message(NativeWebviewId webview, std::string_view frame_url,
+bool MemoryFacility::post_message(NativeWebviewId webview, std::string_view frame_url,
                                   std::optional<std::string> body, bool main_frame) {
-  auto& callbacks = this->webview(webview)->description.callbacks;
+  auto& description = this->webview(webview)->description;
+  // As the engine's page does, a text over the channel's limit is refused before it is sent.
+  if (body && body->size() > description.max_message) return false;
+  auto& callbacks = description.callbacks;
   if (callbacks.script_message) {
     // As WebKit does, a URL of a custom scheme with a host has that scheme,
     // host and port as its origin (the URL standard makes it opaque).
@@ -254,8 +257,11 @@ void MemoryFacility::post_message(NativeWebviewId webview, std::string_view fram
     if (url && origin == "null" && url->has_host() && !url->hostname().empty()) {
       origin = std::string(url->scheme()) + "://" + std::string(url->host());
     }
-    callbacks.script_message(ScriptMessage{std::string(frame_url), std::move(origin), main_frame, std::move(body)});
+    std::optional<SharedText> text;
+    if (body) text.emplace(std::move(*body));
+    callbacks.script_message(ScriptMessage{std::string(frame_url), std::move(origin), main_frame, std::move(text)});
   }
+  return true;
 }
 
 bool MemoryFacility::drag(NativeWebviewId webview, const DragEvent& event) {

@@ -112,7 +112,9 @@ class MemoryFacility final : public Facility {
   void report_network_available();
   void change_title(NativeWebviewId webview, std::string_view title);
   void terminate_content_process(NativeWebviewId webview, ContentProcessEnd why = ContentProcessEnd::Crashed);
-  void post_message(NativeWebviewId webview, std::string_view frame_url, std::optional<std::string> body,
+  // Posts on the script-message channel; false: a text over the channel's
+  // limit, refused in the page (the engine's page throws a TypeError).
+  bool post_message(NativeWebviewId webview, std::string_view frame_url, std::optional<std::string> body,
                     bool main_frame = true);
   // Drags files over the view; without a drag handler the engine opens dropped files itself.
   bool drag(NativeWebviewId webview, const DragEvent& event);

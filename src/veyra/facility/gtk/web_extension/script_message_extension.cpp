@@ -15,27 +15,38 @@
 // world, where no page script can read or write; a function speaks only while
 // its frame's current document holds its number. The origin is read in that
 // world too: what the page's own world says about itself can be redefined.
+//
+// A post longer than its channel's limit is refused here, before its text is
+// converted, with a TypeError naming the limit: the UI process never holds it.
 
 #include "veyra/facility/gtk/web_extension/script_message_wire.hpp"
 
 #include <webkit2/webkit-web-extension.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using veyra::facility::gtk::wire::kChannelsType;
+using veyra::facility::gtk::wire::kChannelType;
 using veyra::facility::gtk::wire::kScriptMessageName;
 
 constexpr const char* kInstallationName = "veyraInstallation";
 
+struct Channel {
+  std::string name;
+  std::uint64_t max_bytes = 0;  // the longest text a frame may post, in bytes of UTF-8
+};
+
 // Read once at initialization, then only read; the web process runs scripts on one thread.
-std::vector<std::string>& channels() {
-  static std::vector<std::string> names;
-  return names;
+std::vector<Channel>& channels() {
+  static std::vector<Channel> list;
+  return list;
 }
 
 // The world where the extension keeps its marks and reads origins.
@@ -56,6 +67,7 @@ struct Poster {
   GWeakRef frame;
   double installation = 0;
   std::string channel;
+  std::uint64_t max_bytes = 0;
   // The origin of the installation's document, read at its first post: a
   // document keeps its origin, and a function speaks for no other document.
   std::string origin;
@@ -100,13 +112,22 @@ std::size_t utf16_units(std::string_view utf8) {
   return units;
 }
 
+// The length of a string in UTF-16 code units, read without converting it:
+// `length` of a string primitive is its own, fixed property, which the page
+// cannot change. -1 when it cannot be read.
+double units_of(JSCValue* message) {
+  JSCValue* length = jsc_value_object_get_property(message, "length");
+  const double units = length != nullptr && jsc_value_is_number(length) ? jsc_value_to_double(length) : -1;
+  if (length != nullptr) g_object_unref(length);
+  return units;
+}
+
 // The posted text as UTF-8 with its length, U+0000 included; none when it
 // cannot be carried whole. JSC's conversion stops at a lone surrogate (it has
 // no UTF-8 form), so the converted text must stand for all of the string's
-// code units. GLib's validation stops at a zero byte: each stretch between
-// zeros is checked apart.
-GVariant* text_of(JSCValue* message) {
-  GBytes* bytes = jsc_value_to_string_as_bytes(message);
+// `units` code units. GLib's validation stops at a zero byte: each stretch
+// between zeros is checked apart. Takes `bytes` over.
+GVariant* text_of(GBytes* bytes, double units) {
   gsize size = 0;
   const auto* data = static_cast<const gchar*>(g_bytes_get_data(bytes, &size));
   const std::string_view whole(data != nullptr ? data : "", size);
@@ -116,16 +137,15 @@ GVariant* text_of(JSCValue* message) {
     valid = g_utf8_validate_len(whole.data() + at, zero - at, nullptr);
     at = zero + 1;
   }
-  if (valid) {
-    // `length` of a string primitive is its own, fixed property: the page cannot change it.
-    JSCValue* length = jsc_value_object_get_property(message, "length");
-    valid = length != nullptr && jsc_value_is_number(length) &&
-            jsc_value_to_double(length) == static_cast<double>(utf16_units(whole));
-    if (length != nullptr) g_object_unref(length);
-  }
+  valid = valid && units == static_cast<double>(utf16_units(whole));
   GVariant* text = valid ? g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE) : nullptr;
   g_bytes_unref(bytes);
   return text;
+}
+
+void throw_too_long(JSCValue* message, std::uint64_t max_bytes) {
+  const std::string text = "postMessage: the message is larger than " + std::to_string(max_bytes) + " bytes";
+  jsc_context_throw_with_name(jsc_value_get_context(message), "TypeError", text.c_str());
 }
 
 // postMessage(message): strings only; anything else is dropped here.
@@ -137,9 +157,18 @@ void post_message(JSCValue* message, gpointer data) {
   if (page != nullptr && frame != nullptr) {
     JSCContext* stamp_context = webkit_frame_get_js_context_for_script_world(frame, stamp_world());
     GVariant* text = nullptr;
+    GBytes* bytes = nullptr;
+    // Each UTF-16 code unit is at least one byte of UTF-8: a string with more
+    // units than the limit has bytes is refused before it is converted.
+    const double units = units_of(message);
     if (installation_of(stamp_context) != poster->installation) {
       // A document that is gone: the post is dropped.
-    } else if (text = text_of(message); text == nullptr) {
+    } else if (units > static_cast<double>(poster->max_bytes)) {
+      throw_too_long(message, poster->max_bytes);
+    } else if (bytes = jsc_value_to_string_as_bytes(message); g_bytes_get_size(bytes) > poster->max_bytes) {
+      g_bytes_unref(bytes);
+      throw_too_long(message, poster->max_bytes);
+    } else if (text = text_of(bytes, units); text == nullptr) {
       // Never delivered cut: the page learns that it was not sent.
       jsc_context_throw_with_name(jsc_value_get_context(message), "TypeError",
                                   "postMessage: the text is not well-formed Unicode (a lone surrogate)");
@@ -195,13 +224,14 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     g_weak_ref_init(&poster->page, page);
     g_weak_ref_init(&poster->frame, frame);
     poster->installation = installation;
-    poster->channel = channel;
+    poster->channel = channel.name;
+    poster->max_bytes = channel.max_bytes;
     JSCValue* function = jsc_value_new_function(context, "postMessage", reinterpret_cast<GCallback>(&post_message),
                                                 poster, &free_poster, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
     JSCValue* handler = new_object(context);
     define_fixed(handler, "postMessage", function);
     freeze(context, handler);
-    define_fixed(handlers, channel.c_str(), handler);
+    define_fixed(handlers, channel.name.c_str(), handler);
     g_object_unref(handler);
     g_object_unref(function);
   }
@@ -231,8 +261,9 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   GVariantIter iter;
   g_variant_iter_init(&iter, names);
   const gchar* name = nullptr;
-  while (g_variant_iter_next(&iter, "&s", &name)) {
-    if (name[0] != '\0') channels().emplace_back(name);
+  guint64 max_bytes = 0;
+  while (g_variant_iter_next(&iter, "(&st)", &name, &max_bytes)) {
+    if (name[0] != '\0') channels().push_back(Channel{name, max_bytes});
   }
   if (channels().empty()) return;
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",

@@ -11,7 +11,9 @@ inline constexpr const char* kScriptMessageName = "veyra.script-message";
 // posted text). The text is UTF-8 bytes with their length, so that a U+0000
 // inside it travels like any other character.
 inline constexpr const char* kScriptMessageType = "(sssbay)";
-// The initialization data: the channel names the frames get.
-inline constexpr const char* kChannelsType = "as";
+// The initialization data: the channels the frames get, each a name and the
+// longest text in bytes of UTF-8 a frame may post on it.
+inline constexpr const char* kChannelsType = "a(st)";
+inline constexpr const char* kChannelType = "(st)";
 
 }  // namespace veyra::facility::gtk::wire
