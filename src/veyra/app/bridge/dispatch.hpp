@@ -4,7 +4,8 @@
 // is dropped without an answer and noted on standard error), build the
 // resolver, ask access control, then route: "plugin:<name>|<command>" to the
 // plugin of that name, anything else to the application's invoke handler.
-// Runs on the loop thread; refusals are answered there at once.
+// Runs on the loop thread; refusals are answered there at once. While a call
+// of the same page works off the loop, the rest waits behind it (CallOrder).
 
 #include "veyra/app/app_handle.hpp"
 #include "veyra/app/bridge/invoke.hpp"

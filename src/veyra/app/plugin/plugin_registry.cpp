@@ -1,5 +1,9 @@
 #include "veyra/app/plugin/plugin_registry.hpp"
 
+#include "veyra/app/bridge/invoke.hpp"
+
+#include <fmt/format.h>
+
 namespace veyra {
 
 std::expected<void, Error> PluginRegistry::add(std::unique_ptr<Plugin> plugin, const AppHandle& app,
@@ -29,8 +33,16 @@ PluginStore PluginRegistry::replace(PluginStore store) {
 }
 
 bool PluginRegistry::extend_api(std::string_view name, Invoke& invoke) {
-  std::lock_guard lock(mutex_);
-  return store_.extend_api(name, invoke);
+  std::shared_ptr<Plugin> plugin;
+  {
+    std::lock_guard lock(mutex_);
+    plugin = store_.find(name);
+  }
+  if (!plugin) {
+    invoke.resolver.reject(fmt::format("plugin {} not found", name));
+    return true;
+  }
+  return plugin->extend_api(invoke);
 }
 
 void PluginRegistry::on_event(const AppHandle& app, const RunEvent& event) {
