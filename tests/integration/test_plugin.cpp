@@ -5,7 +5,6 @@
 #include "veyra/app/bridge/command_table.hpp"
 
 #include <stdexcept>
-#include <thread>
 
 namespace veyra::testing {
 namespace {
@@ -57,13 +56,13 @@ const CommandTable& test_commands() {
       command("fail", [](Invoke&) -> CommandResult { return std::unexpected(Error(ErrorKind::WindowNotFound)); }),
       command("later",
               [](Invoke& invoke) -> CommandResult {
-                std::thread([resolver = invoke.resolver] { resolver.resolve(boost::json::value("from a worker")); })
-                    .detach();
+                async::spawn_detached(
+                    [resolver = invoke.resolver] { resolver.resolve(boost::json::value("from a worker")); });
                 return deferred;
               }),
       command("silent",
               [](Invoke& invoke) -> CommandResult {
-                std::thread([resolver = invoke.resolver] {}).detach();
+                async::spawn_detached([resolver = invoke.resolver] {});
                 return deferred;
               }),
       command("hold",
