@@ -57,8 +57,8 @@ TEST_F(WindowCommandsTest, EachCommandAnswersAndActsOnTheWindowItNames) {
                              R"("size":{"width":3024,"height":1964},"position":{"x":0,"y":0},)"
                              R"("workArea":{"position":{"x":0,"y":50},"size":{"width":3024,"height":1914}},)"
                              R"("scaleFactor":2E0})";
-  // Launchers key the badge and progress by the package's desktop entry.
-  const std::string entry = manager().package_info.name + ".desktop";
+  // Launchers key the badge and progress by the installed desktop file, named for the identifier.
+  const std::string entry = manager().config.identifier + ".desktop";
   const std::vector<Row> rows = {
       // Getters: a new 800 × 600 window at scale 2.
       {"title", "{}", R"(ok "Veyra App")", {}},

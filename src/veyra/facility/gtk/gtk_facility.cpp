@@ -12,11 +12,13 @@
 
 namespace veyra::facility::gtk {
 std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std::string app_identifier) {
+  name_program(app_identifier);
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     const char* display = g_getenv("DISPLAY");
     return std::unexpected(
         fmt::format("cannot open the display \"{}\" (is an X server running?)", display != nullptr ? display : ""));
   }
+  name_program_class(app_identifier);
   tune_allocation_for_bodies();
   // F10 does not open the menu bar: the page may use the key.
   if (auto* settings = gtk_settings_get_default()) g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
@@ -36,6 +38,24 @@ GtkFacility::GtkFacility(std::string app_identifier)
 }
 
 GtkFacility::~GtkFacility() = default;
+
+std::expected<InstanceRole, std::string> GtkFacility::claim_instance(bool unique) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  auto claimed = ApplicationInstance::claim(identifier_, unique);
+  if (!claimed) return std::unexpected(std::move(claimed.error()));
+  instance_ = std::move(*claimed);
+  instance_->on_activate([this] {
+    bool visible = false;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr && !visible; item = item->next) {
+      auto* window = GTK_WINDOW(item->data);
+      visible = gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && gtk_widget_is_visible(GTK_WIDGET(window));
+    }
+    g_list_free(toplevels);
+    loop_.report_later(Reopened{visible});
+  });
+  return instance_->role();
+}
 
 std::optional<std::string> GtkFacility::webview_version() {
   return fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version());
