@@ -188,7 +188,9 @@ TEST_F(DispatchTest, DeletionDuringACallTakesTheLateAnswerHarmlessly) {
       EXPECT_EQ(view(page).evaluated.size(), evaluated);
       ASSERT_TRUE(webview->dispatcher().close());
     }
-    if (c.window) ASSERT_TRUE(window.dispatcher().destroy());
+    if (c.window) {
+      ASSERT_TRUE(window.dispatcher().destroy());
+    }
     drain();
     std::thread([] { release_held_resolvers(); }).join();
     drain();
