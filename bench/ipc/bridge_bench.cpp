@@ -291,7 +291,7 @@ void print_timings(const Timings& t, const std::string& load_before, const std::
   const auto* ss = both("scheme-small");
   const auto* ms = both("message-small");
   if (const auto* ws = both("scheme-inner-size"); is != nullptr && ws != nullptr) {
-    std::printf("a window getter (inner_size) takes %.2fx the time of a small call, %.2fx its CPU (goal <= 1.10x)\n",
+    std::printf("a window getter (inner_size) takes %.2fx the time of a small call, %.2fx its CPU (goal <= 1.05x)\n",
                 median(ws->at("ours")) / median(is->at("ours")),
                 median(t.run_cpu_us.at("scheme-inner-size").at("ours")) /
                     median(t.run_cpu_us.at("invoke-small").at("ours")));

@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 
 #include <regex>
-#include <thread>
 
 namespace veyra::testing {
 namespace {
@@ -15,14 +14,6 @@ using ::testing::HasSubstr;
 
 class ChannelTest : public BridgeTest {
  protected:
-  // Drains the loop until `count` scripts were evaluated in the page.
-  void wait_for_scripts(const Page& page, std::size_t count) {
-    for (int i = 0; i < 400 && view(page).evaluated.size() < count; ++i) {
-      drain();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GE(view(page).evaluated.size(), count);
-  }
   std::string fetch(const Page& page, std::string id) {
     auto request = post_keyed("plugin:__VEYRA_CHANNEL__|fetch", "");
     request.headers.emplace_back("veyra-channel-id", std::move(id));
@@ -42,7 +33,7 @@ TEST_F(ChannelTest, MessagesCrossBothThresholdsAndTheChannelEnds) {
                            {"jsonSizes", boost::json::array{8191, 8192}},
                            {"rawSizes", boost::json::array{1023, 1024}}};
   post_message(page, message("plugin:test|stream", args));
-  wait_for_scripts(page, 6);
+  drain();
   const auto& scripts = view(page).evaluated;
   ASSERT_EQ(scripts.size(), 6u);
   const std::string head = "window.__VEYRA_INTERNALS__.runCallback(5, { message: ";

@@ -27,11 +27,6 @@ class DispatchTest : public BridgeTest {
   std::string over_scheme(const Page& page, facility::HttpRequest request) {
     auto exchange = send(page, std::move(request));
     drain();
-    // Answers from other threads reach the loop a little later.
-    for (int i = 0; i < 400 && !exchange->response && !exchange->failed; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      drain();
-    }
     if (!exchange->response) return exchange->failed ? "<failed>" : "<pending>";
     return header(*exchange->response, "Veyra-Response") + " " + body_text(*exchange->response);
   }
@@ -158,38 +153,77 @@ TEST_F(DispatchTest, AnswersFromWorkerThreadsArriveAndADroppedResolverRejectsOnc
   const auto page = open("main");
   EXPECT_EQ(over_scheme(page, post_keyed("plugin:test|later")), R"(ok "from a worker")");
   EXPECT_EQ(over_scheme(page, post_keyed("plugin:test|silent")), R"(error "Command plugin:test|silent did not answer")");
-  // Drained repeatedly until the worker's answer has come.
-  std::vector<std::string> scripts;
   post_message(page, message("plugin:test|silent", nullptr));
   post_message(page, message("plugin:test|later", nullptr));
-  for (int i = 0; i < 200 && view(page).evaluated.size() < 2; ++i) {
-    drain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  drain();
   EXPECT_THAT(view(page).evaluated,
               ::testing::UnorderedElementsAre(callback_script(22, R"("Command plugin:test|silent did not answer")"),
                                               callback_script(11, R"("from a worker")")));
 }
 
-TEST_F(DispatchTest, AWebViewClosingMidCallTakesTheLateAnswerHarmlessly) {
-  const auto page = open("main");
-  auto exchange = send(page, post_keyed("plugin:test|hold"));
-  post_message(page, message("plugin:test|hold", nullptr));
-  drain();
-  const auto evaluated = view(page).evaluated.size();
-  auto webview = manager().webviews().remove("main");
-  ASSERT_TRUE(webview);
-  ASSERT_TRUE(webview->dispatcher().close());
-  drain();
-  std::thread([] { release_held_resolvers(); }).join();
-  drain();
-  EXPECT_FALSE(exchange->response.has_value());
-  EXPECT_EQ(view(page).evaluated.size(), evaluated);
-  // The transports find no web view any more.
-  auto late = send(page, post_keyed("plugin:test|echo", R"({"value":1})"));
-  drain();
-  if (late->response) {
-    EXPECT_EQ(body_text(*late->response), "failed to acquire webview reference");
+// A call is held while the page's web view, its window, both or nothing are
+// deleted; then its answer comes. Only a page still there receives it, and a
+// call that arrives once the web view has left the registry is refused by
+// the scheme and dropped by the message transport.
+TEST_F(DispatchTest, DeletionDuringACallTakesTheLateAnswerHarmlessly) {
+  struct Case {
+    const char* deleted;
+    bool webview;
+    bool window;
+  };
+  const Case cases[] = {
+      {"nothing", false, false},
+      {"the web view", true, false},
+      {"the window", false, true},
+      {"both", true, true},
+  };
+  const std::string unanswered = R"("Command plugin:test|hold did not answer")";
+  (void)open("keep");  // so that destroying "main" never destroys the last window
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("deleted: ") + c.deleted);
+    const auto page = open("main");
+    auto exchange = send(page, post_keyed("plugin:test|hold"));
+    post_message(page, message("plugin:test|hold", nullptr));
+    drain();
+    ASSERT_FALSE(exchange->response.has_value());
+    const auto evaluated = view(page).evaluated.size();
+    const auto webview = manager().get_webview("main");
+    ASSERT_TRUE(webview);
+    const Window window = webview->window();
+
+    if (c.webview) {
+      ASSERT_TRUE(manager().webviews().remove("main"));
+      // The transports find no web view any more.
+      auto late = send(page, post_keyed("plugin:test|echo", R"({"value":1})"));
+      post_message(page, message("plugin:test|echo", boost::json::object{{"value", 1}}));
+      drain();
+      ASSERT_TRUE(late->response.has_value());
+      EXPECT_EQ(body_text(*late->response), "failed to acquire webview reference");
+      EXPECT_EQ(view(page).evaluated.size(), evaluated);
+      ASSERT_TRUE(webview->dispatcher().close());
+    }
+    if (c.window) {
+      ASSERT_TRUE(window.dispatcher().destroy());
+    }
+    drain();
+    std::thread([] { release_held_resolvers(); }).join();
+    drain();
+
+    if (!c.webview && !c.window) {
+      ASSERT_TRUE(exchange->response.has_value());
+      EXPECT_EQ(header(*exchange->response, "Veyra-Response") + " " + body_text(*exchange->response),
+                "error " + unanswered);
+      ASSERT_EQ(view(page).evaluated.size(), evaluated + 1);
+      EXPECT_EQ(view(page).evaluated.back(), callback_script(22, unanswered));
+    } else {
+      EXPECT_FALSE(exchange->response.has_value());
+      EXPECT_EQ(view(page).evaluated.size(), evaluated);
+    }
+
+    // The next case opens "main" anew.
+    (void)manager().webviews().remove("main");
+    if (!c.window) (void)window.dispatcher().destroy();
+    drain();
   }
 }
 

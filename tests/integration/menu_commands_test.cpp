@@ -9,9 +9,7 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <regex>
-#include <thread>
 
 namespace veyra::testing {
 namespace {
@@ -51,10 +49,7 @@ class MenuCommandsTest : public BridgeTest {
   // Calls a menu command as the page does and waits for its answer.
   Answer call(const Page& page, std::string_view command, const std::string& args = "{}") {
     auto exchange = send(page, post_keyed("plugin:menu|" + std::string(command), args));
-    for (int i = 0; i < 400 && !exchange->response; ++i) {
-      drain();
-      if (!exchange->response) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    drain();
     if (!exchange->response) return {false, "<no answer>"};
     return {header(*exchange->response, "Veyra-Response") == "ok", body_text(*exchange->response)};
   }

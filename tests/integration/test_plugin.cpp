@@ -7,7 +7,6 @@
 #include "veyra/ipc/channel_data_queue.hpp"
 
 #include <stdexcept>
-#include <thread>
 
 namespace veyra::testing {
 namespace {
@@ -74,13 +73,13 @@ const CommandTable& test_commands() {
       command("fail", [](Invoke&) -> CommandResult { return std::unexpected(Error(ErrorKind::WindowNotFound)); }),
       command("later",
               [](Invoke& invoke) -> CommandResult {
-                std::thread([resolver = invoke.resolver] { resolver.resolve(boost::json::value("from a worker")); })
-                    .detach();
+                async::spawn_detached(
+                    [resolver = invoke.resolver] { resolver.resolve(boost::json::value("from a worker")); });
                 return deferred;
               }),
       command("silent",
               [](Invoke& invoke) -> CommandResult {
-                std::thread([resolver = invoke.resolver] {}).detach();
+                async::spawn_detached([resolver = invoke.resolver] {});
                 return deferred;
               }),
       command("hold",

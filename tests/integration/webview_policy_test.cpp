@@ -6,8 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
-#include <thread>
 
 namespace veyra::testing {
 namespace {
@@ -28,10 +26,6 @@ class WebviewPolicyTest : public BridgeTest {
                           std::string origin = "veyra://localhost") {
     auto exchange = send(page, post_keyed(command, std::move(body), std::move(origin)));
     drain();
-    for (int i = 0; i < 400 && !exchange->response && !exchange->failed; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      drain();
-    }
     if (!exchange->response) return exchange->failed ? "<failed>" : "<pending>";
     return header(*exchange->response, "Veyra-Response") + " " + body_text(*exchange->response);
   }

@@ -428,6 +428,44 @@ TEST_F(WindowCommandsTest, GetAllWindowsListsEveryLabelAndCreateAddsAWindowWitho
   EXPECT_EQ(labels(), (std::set<std::string>{"main", "second", "made"}));
 }
 
+// A page's calls are applied in the order it sent them, also behind a call
+// whose work runs on the pool: the calls sent after it wait for it, and the
+// other page's calls do not.
+TEST_F(WindowCommandsTest, CallsSentBehindACreateOrAnIconAreAppliedAfterIt) {
+  const auto main = open("main");
+  const auto second = open("second");
+  auto over_scheme = [&](const Page& page, std::string_view command, std::string args) {
+    return send(page, post_keyed("plugin:window|" + std::string(command), std::move(args)));
+  };
+  auto answer = [](const auto& exchange) {
+    if (!exchange->response) return std::string("<pending>");
+    return header(*exchange->response, "Veyra-Response") + " " + body_text(*exchange->response);
+  };
+  auto created = over_scheme(main, "create", R"({"options":{"label":"made","title":"Made"}})");
+  auto listed = over_scheme(main, "get_all_windows", "{}");
+  auto titled = over_scheme(main, "set_title", R"({"value":"Renamed","label":"made"})");
+  auto read = over_scheme(main, "title", R"({"label":"made"})");
+  // The other page's call is not held behind main's: it is answered at once
+  // (refused: the grant is main's alone; a held call would wait to be checked).
+  auto other = over_scheme(second, "title", "{}");
+  EXPECT_EQ(answer(other), R"(error "Command plugin:window|title not allowed by ACL")");
+  drain();
+  EXPECT_EQ(answer(created), "ok null");
+  EXPECT_THAT(answer(listed), ::testing::HasSubstr(R"("made")"));
+  EXPECT_EQ(answer(titled), "ok null");
+  EXPECT_EQ(answer(read), R"(ok "Renamed")");
+
+  // An icon is converted on the pool; the title set after it lands after it.
+  auto iconed = over_scheme(main, "set_icon", R"({"value":)" + rgba_image(4, 1, 1) + "}");
+  auto retitled = over_scheme(main, "set_title", R"({"value":"After the icon"})");
+  EXPECT_EQ(answer(retitled), "<pending>");
+  drain();
+  EXPECT_EQ(answer(iconed), "ok null");
+  EXPECT_EQ(answer(retitled), "ok null");
+  EXPECT_EQ(state(main)->attributes.title, "After the icon");
+  EXPECT_TRUE(state(main)->attributes.icon.has_value());
+}
+
 TEST_F(WindowCommandsTest, TheWindowPluginBringsTheDragRegionScriptOnce) {
   const auto drag_region = scripts::drag_region_script("macos");
   int found = 0;

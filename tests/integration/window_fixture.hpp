@@ -11,9 +11,7 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace veyra::testing {
 
@@ -65,11 +63,6 @@ class WindowCommandsTest : public BridgeTest {
     auto exchange =
         send(page, post_keyed("plugin:window|" + std::string(command), std::string(args), std::move(origin)));
     drain();
-    // Answers from the async pool reach the loop a little later.
-    for (int i = 0; i < 400 && !exchange->response && !exchange->failed; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      drain();
-    }
     if (!exchange->response) return exchange->failed ? "<failed>" : "<pending>";
     return header(*exchange->response, "Veyra-Response") + " " + body_text(*exchange->response);
   }

@@ -153,14 +153,14 @@ const CommandTable& app_command_table() {
                 if (auto hidden = app_of(i).hide(); !hidden) return std::unexpected(hidden.error());
                 return boost::json::value(nullptr);
               }),
-      async_command<kThemeArgs>("set_app_theme",
-                                [](Invoke& i, ThemeArgs args) -> CommandResult {
-                                  app_of(i).set_theme(args.theme);
-                                  return boost::json::value(nullptr);
-                                }),
-      async_command<kDockArgs>("set_dock_visibility", set_dock_visibility),
-      async_command<kNoArgs>("fetch_data_store_identifiers", fetch_data_store_identifiers),
-      async_command<kDataStoreArgs>("remove_data_store", remove_data_store),
+      command<kThemeArgs>("set_app_theme",
+                          [](Invoke& i, ThemeArgs args) -> CommandResult {
+                            app_of(i).set_theme(args.theme);
+                            return boost::json::value(nullptr);
+                          }),
+      command<kDockArgs>("set_dock_visibility", set_dock_visibility),
+      command<kNoArgs>("fetch_data_store_identifiers", fetch_data_store_identifiers),
+      command<kDataStoreArgs>("remove_data_store", remove_data_store),
       permission_only("register_listener"),
       permission_only("remove_listener"),
   };

@@ -46,6 +46,8 @@ enum class ErrorKind {
   UnstableFeature,              // the feature exists only in an unstable build
   Other,                        // I/O and general failures: their own text alone ("{}")
 };
+// The number of kinds: a kind added last moves this along.
+inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::Other) + 1;
 
 class Error {
  public:

@@ -6,8 +6,6 @@
 #include "veyra/event/page_scripts.hpp"
 #include "veyra/ipc/bridge_text.hpp"
 
-#include <exception>
-
 namespace veyra {
 namespace {
 
@@ -20,28 +18,17 @@ const boost::json::value* json_payload(Invoke& invoke, std::string_view first_ke
   return nullptr;
 }
 
-void run_detached(Invoke& invoke, std::move_only_function<CommandResult(Invoke&)> body) {
-  async::spawn_detached([invoke = std::move(invoke), body = std::move(body)]() mutable {
-    try {
-      answer(invoke.resolver, body(invoke));
-    } catch (const std::exception& e) {
-      invoke.resolver.reject(std::string_view(e.what()));
-    }
-  });
-}
-
 CommandResult reply(std::expected<boost::json::value, Error> result) {
   if (!result) return std::unexpected(std::move(result.error()));
   return std::move(*result);
 }
 
-// A command run on the async pool, its body given the caller and the payload.
-CommandRow async_row(std::string_view name, std::string_view first_key, Body body) {
+// A command given the caller and the payload, run on the loop as the others are.
+CommandRow row(std::string_view name, std::string_view first_key, Body body) {
   return CommandRow{name, [first_key, body](Invoke& invoke) {
-                      if (json_payload(invoke, first_key) == nullptr) return;
-                      run_detached(invoke, [body](Invoke& call) {
-                        return reply(body(call.message.webview, std::get<boost::json::value>(call.message.payload)));
-                      });
+                      const auto* payload = json_payload(invoke, first_key);
+                      if (payload == nullptr) return;
+                      answer(invoke.resolver, reply(body(invoke.message.webview, *payload)));
                     }};
 }
 
@@ -49,12 +36,10 @@ CommandRow async_row(std::string_view name, std::string_view first_key, Body bod
 // the call arrived, as the transport stamped it.
 CommandRow listen_row() {
   return CommandRow{"listen", [](Invoke& invoke) {
-                      if (json_payload(invoke, "event") == nullptr) return;
-                      run_detached(invoke, [](Invoke& call) {
-                        return reply(event_commands::listen(call.message.webview,
-                                                            std::get<boost::json::value>(call.message.payload),
-                                                            call.message.document));
-                      });
+                      const auto* payload = json_payload(invoke, "event");
+                      if (payload == nullptr) return;
+                      answer(invoke.resolver,
+                             reply(event_commands::listen(invoke.message.webview, *payload, invoke.message.document)));
                     }};
 }
 
@@ -63,9 +48,9 @@ CommandRow listen_row() {
 const CommandTable& event_command_table() {
   static const CommandTable table{
       listen_row(),
-      async_row("unlisten", "event", event_commands::unlisten),
-      async_row("emit", "event", event_commands::emit),
-      async_row("emit_to", "target", event_commands::emit_to),
+      row("unlisten", "event", event_commands::unlisten),
+      row("emit", "event", event_commands::emit),
+      row("emit_to", "target", event_commands::emit_to),
   };
   return table;
 }

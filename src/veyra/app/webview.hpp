@@ -5,6 +5,7 @@
 
 #include "veyra/app/app_handle.hpp"
 #include "veyra/app/app_error.hpp"
+#include "veyra/app/bridge/call_order.hpp"
 #include "veyra/app/resource_table.hpp"
 #include "veyra/app/window.hpp"
 #include "veyra/runtime/webview_dispatcher.hpp"
@@ -25,6 +26,7 @@ class Webview {
         window_(std::make_shared<WindowSlot>(std::move(window))),
         dispatcher_(std::move(dispatcher)),
         resources_(std::make_shared<ResourceTable>()),
+        calls_(std::make_shared<CallOrder>()),
         use_https_scheme_(use_https_scheme) {}
 
   // any thread, for everything below.
@@ -32,6 +34,8 @@ class Webview {
   const AppHandle& app_handle() const { return app_; }
   const runtime::NativeWebviewDispatcher& dispatcher() const { return dispatcher_; }
   ResourceTable& resources() const { return *resources_; }
+  // loop thread. The order the page's calls are applied in.
+  CallOrder& calls() const { return *calls_; }
   // Whether the page's own scripts were given "https" as the app's scheme.
   bool use_https_scheme() const { return use_https_scheme_; }
 
@@ -55,6 +59,7 @@ class Webview {
   std::shared_ptr<WindowSlot> window_;
   runtime::NativeWebviewDispatcher dispatcher_;
   std::shared_ptr<ResourceTable> resources_;
+  std::shared_ptr<CallOrder> calls_;
   bool use_https_scheme_;
 };
 

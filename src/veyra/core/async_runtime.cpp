@@ -1,5 +1,6 @@
 #include "veyra/core/async_runtime.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,6 +10,9 @@
 
 namespace veyra::async {
 namespace {
+
+// Tasks spawned and not yet finished, queued or running.
+std::atomic<std::size_t> unfinished{0};
 
 class Pool {
  public:
@@ -41,6 +45,8 @@ class Pool {
         tasks_.pop_front();
       }
       task();
+      task = nullptr;  // what it captured is released before it counts as finished
+      unfinished.fetch_sub(1, std::memory_order_acq_rel);
     }
   }
 
@@ -57,6 +63,11 @@ Pool& pool() {
 
 }  // namespace
 
-void spawn_detached(std::move_only_function<void()> task) { pool().push(std::move(task)); }
+void spawn_detached(std::move_only_function<void()> task) {
+  unfinished.fetch_add(1, std::memory_order_acq_rel);
+  pool().push(std::move(task));
+}
+
+bool busy() { return unfinished.load(std::memory_order_acquire) > 0; }
 
 }  // namespace veyra::async

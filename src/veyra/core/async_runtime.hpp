@@ -20,6 +20,10 @@ inline constexpr std::size_t kWorkerThreads = 4;
 // any thread. Queues `task` on the pool (creating the pool on first use).
 void spawn_detached(std::move_only_function<void()> task);
 
+// any thread. Whether a spawned task is queued or running. A loop that must
+// settle (the in-memory one, under test) waits while this holds.
+bool busy();
+
 // Waits for a spawned task and takes its result (or rethrows what it threw).
 template <typename T>
 class JoinHandle {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ enum class ErrorKind {
   FailedToRemoveDataStore,
   WebviewRuntimeNotInstalled,
 };
+// The number of kinds: a kind added last moves this along.
+inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::WebviewRuntimeNotInstalled) + 1;
 
 class Error {
  public:

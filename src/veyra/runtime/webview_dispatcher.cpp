@@ -143,7 +143,7 @@ std::expected<void, Error> NativeWebviewDispatcher::reparent(WindowId window) co
 
 std::expected<void, Error> NativeWebviewDispatcher::close() const {
   std::lock_guard lock(window_id_->mutex);
-  return context_.send_user_message(message::Webview{window_id_->value, webview_id_, webview_message::Close{}});
+  return context_.post(message::Webview{window_id_->value, webview_id_, webview_message::Close{}});
 }
 
 std::expected<std::vector<facility::Cookie>, Error> NativeWebviewDispatcher::read_cookies(

@@ -54,6 +54,8 @@ class NativeWebviewDispatcher {
   std::expected<void, Error> print() const;
   std::expected<void, Error> clear_all_browsing_data() const;
   std::expected<void, Error> reparent(WindowId window) const;
+  // Queued, also from the main thread (as a window's close is): the web view
+  // may be the one whose engine callback is running.
   std::expected<void, Error> close() const;
 
   // Cookies of the web view's data store. Reading waits for the engine, so it

@@ -115,7 +115,7 @@ CommandResult on_target(const Invoke& invoke, const std::optional<std::string>& 
 // A row of a command that only forwards one operation to the target.
 template <typename Operation>
 CommandRow forward(std::string_view name, Operation operation) {
-  return async_command<kLabelArgs>(name, [operation](Invoke& invoke, LabelArgs args) -> CommandResult {
+  return command<kLabelArgs>(name, [operation](Invoke& invoke, LabelArgs args) -> CommandResult {
     return on_target(invoke, args.label, operation);
   });
 }
@@ -183,31 +183,31 @@ const CommandTable& webview_commands() {
       command("create_webview",
               [](Invoke&) -> CommandResult { return std::unexpected(Error(ErrorKind::UnstableFeature)); }),
       command("get_all_webviews", get_all_webviews),
-      async_command<kReparentArgs>("reparent", reparent),
-      async_command<kLabelArgs>("webview_position", webview_position),
-      async_command<kLabelArgs>("webview_size", webview_size),
-      async_command<kPositionArgs>("set_webview_position",
+      command<kReparentArgs>("reparent", reparent),
+      command<kLabelArgs>("webview_position", webview_position),
+      command<kLabelArgs>("webview_size", webview_size),
+      command<kPositionArgs>("set_webview_position",
                                    [](Invoke& invoke, PositionArgs args) -> CommandResult {
                                      return on_target(invoke, args.label, [&](const Dispatcher& d) {
                                        return d.set_position(args.value);
                                      });
                                    }),
-      async_command<kSizeArgs>("set_webview_size",
+      command<kSizeArgs>("set_webview_size",
                                [](Invoke& invoke, SizeArgs args) -> CommandResult {
                                  return on_target(invoke, args.label,
                                                   [&](const Dispatcher& d) { return d.set_size(args.value); });
                                }),
-      async_command<kBoolArgs>("set_webview_auto_resize",
+      command<kBoolArgs>("set_webview_auto_resize",
                                [](Invoke& invoke, BoolArgs args) -> CommandResult {
                                  return on_target(invoke, args.label,
                                                   [&](const Dispatcher& d) { return d.set_auto_resize(args.value); });
                                }),
-      async_command<kZoomArgs>("set_webview_zoom",
+      command<kZoomArgs>("set_webview_zoom",
                                [](Invoke& invoke, ZoomArgs args) -> CommandResult {
                                  return on_target(invoke, args.label,
                                                   [&](const Dispatcher& d) { return d.set_zoom(args.value); });
                                }),
-      async_command<kColorArgs>("set_webview_background_color",
+      command<kColorArgs>("set_webview_background_color",
                                 [](Invoke& invoke, ColorArgs args) -> CommandResult {
                                   return on_target(invoke, args.label, [&](const Dispatcher& d) {
                                     return d.set_background_color(args.value);
@@ -216,7 +216,7 @@ const CommandTable& webview_commands() {
       forward("set_webview_focus", [](const Dispatcher& d) { return d.set_focus(); }),
       forward("webview_show", [](const Dispatcher& d) { return d.show(); }),
       forward("webview_hide", [](const Dispatcher& d) { return d.hide(); }),
-      async_command<kLabelArgs>("webview_close", webview_close),
+      command<kLabelArgs>("webview_close", webview_close),
       forward("print", [](const Dispatcher& d) { return d.print(); }),
       forward("clear_all_browsing_data", [](const Dispatcher& d) { return d.clear_all_browsing_data(); }),
       permission_only("internal_toggle_devtools"),

@@ -46,7 +46,8 @@ std::expected<Window, Error> target(const Invoke& invoke, const std::optional<st
 // The argument error of the call's "value": "invalid args `value` for command `<name>`: <message>".
 Error invalid_value(const Invoke& invoke, std::string_view message);
 
-// Null once the operation was handed to the event loop, or the send error.
+// Null once the operation was applied (close and destroy: queued on the
+// event loop), or the send error.
 CommandResult sent(const std::expected<void, runtime::Error>& result);
 
 template <typename T>
@@ -58,7 +59,7 @@ using Setter = std::expected<void, runtime::Error> (Dispatcher::*)(T) const;
 // A getter answered with `to_json` of what the window says.
 template <typename T, typename ToJson>
 CommandRow query(std::string_view name, Getter<T> op, ToJson to_json) {
-  return async_command<kLabelArgs>(name, [op, to_json](Invoke& invoke, LabelArgs args) -> CommandResult {
+  return command<kLabelArgs>(name, [op, to_json](Invoke& invoke, LabelArgs args) -> CommandResult {
     auto window = target(invoke, args.label);
     if (!window) return std::unexpected(std::move(window.error()));
     auto answer = (window->dispatcher().*op)();
@@ -69,7 +70,7 @@ CommandRow query(std::string_view name, Getter<T> op, ToJson to_json) {
 
 // An operation without a value.
 inline CommandRow action(std::string_view name, Action op) {
-  return async_command<kLabelArgs>(name, [op](Invoke& invoke, LabelArgs args) -> CommandResult {
+  return command<kLabelArgs>(name, [op](Invoke& invoke, LabelArgs args) -> CommandResult {
     auto window = target(invoke, args.label);
     if (!window) return std::unexpected(std::move(window.error()));
     return sent((window->dispatcher().*op)());
@@ -79,7 +80,7 @@ inline CommandRow action(std::string_view name, Action op) {
 // An operation whose "value" the argument reader reads into the operation's own type.
 template <typename T>
 CommandRow setter(std::string_view name, Setter<T> op) {
-  return async_command<kValueArgs<T>>(name, [op](Invoke& invoke, ValueArgs<T> args) -> CommandResult {
+  return command<kValueArgs<T>>(name, [op](Invoke& invoke, ValueArgs<T> args) -> CommandResult {
     auto window = target(invoke, args.label);
     if (!window) return std::unexpected(std::move(window.error()));
     return sent((window->dispatcher().*op)(std::move(args.value)));

@@ -15,8 +15,10 @@ constexpr auto theme_text = [](config::Theme theme) { return Json(config::to_tex
 
 }  // namespace
 
-// Every command runs as its own task on the async pool: getters wait there for
-// the event loop's answer, setters return once their message is queued.
+// Every command runs on the loop, where dispatch runs it: getters are answered
+// and setters applied there at once (close and destroy are queued, for the
+// close handshake). Only "create" and "set_icon" work on the async pool: one
+// builds a window and its web view, the other converts an image.
 const CommandTable& window_commands() {
   static const CommandTable table{
       // Getters.
@@ -42,8 +44,8 @@ const CommandTable& window_commands() {
       query<std::optional<runtime::Monitor>>("current_monitor", &D::current_monitor, optional_monitor_json),
       query<std::optional<runtime::Monitor>>("primary_monitor", &D::primary_monitor, optional_monitor_json),
       query<std::vector<runtime::Monitor>>("available_monitors", &D::available_monitors, monitors_json),
-      async_command<kPointArgs>("monitor_from_point", monitor_from_point),
-      async_command<kLabelArgs>("cursor_position", cursor_position),
+      command<kPointArgs>("monitor_from_point", monitor_from_point),
+      command<kLabelArgs>("cursor_position", cursor_position),
 
       // Setters whose value reads as the operation takes it.
       setter<bool>("set_resizable", &D::set_resizable),
@@ -70,20 +72,20 @@ const CommandTable& window_commands() {
       setter<std::optional<std::string>>("set_badge_label", &D::set_badge_label),
 
       // Setters that convert their value first.
-      async_command<kValueArgs<std::string>>("set_title", set_title),
-      async_command<kValueArgs<Json>>("set_cursor_position", set_cursor_position),
-      async_command<kValueArgs<Json>>("set_cursor_icon", set_cursor_icon),
-      async_command<kValueArgs<Json>>("set_position", set_position),
-      async_command<kValueArgs<Json>>("set_size", set_size),
-      async_command<kValueArgs<std::optional<Json>>>("set_min_size", set_min_size),
-      async_command<kValueArgs<std::optional<Json>>>("set_max_size", set_max_size),
-      async_command<kValueArgs<Json>>("set_size_constraints", set_size_constraints),
-      async_command<kValueArgs<Json>>("set_progress_bar", set_progress_bar),
-      async_command<kValueArgs<std::optional<std::int64_t>>>("set_badge_count", set_badge_count),
-      async_command<kValueArgs<std::optional<Json>>>("request_user_attention", request_user_attention),
+      command<kValueArgs<std::string>>("set_title", set_title),
+      command<kValueArgs<Json>>("set_cursor_position", set_cursor_position),
+      command<kValueArgs<Json>>("set_cursor_icon", set_cursor_icon),
+      command<kValueArgs<Json>>("set_position", set_position),
+      command<kValueArgs<Json>>("set_size", set_size),
+      command<kValueArgs<std::optional<Json>>>("set_min_size", set_min_size),
+      command<kValueArgs<std::optional<Json>>>("set_max_size", set_max_size),
+      command<kValueArgs<Json>>("set_size_constraints", set_size_constraints),
+      command<kValueArgs<Json>>("set_progress_bar", set_progress_bar),
+      command<kValueArgs<std::optional<std::int64_t>>>("set_badge_count", set_badge_count),
+      command<kValueArgs<std::optional<Json>>>("request_user_attention", request_user_attention),
       async_command<kValueArgs<Json>>("set_icon", set_icon),
-      async_command<kValueArgs<std::optional<config::WindowEffectsConfig>>>("set_effects", set_effects),
-      async_command<kValueArgs<Json>>("start_resize_dragging", start_resize_dragging),
+      command<kValueArgs<std::optional<config::WindowEffectsConfig>>>("set_effects", set_effects),
+      command<kValueArgs<Json>>("start_resize_dragging", start_resize_dragging),
 
       // Actions.
       action("start_dragging", &D::start_dragging),
@@ -95,8 +97,8 @@ const CommandTable& window_commands() {
       action("unmaximize", &D::unmaximize),
       action("minimize", &D::minimize),
       action("unminimize", &D::unminimize),
-      async_command<kLabelArgs>("toggle_maximize", toggle_maximize),
-      async_command<kLabelArgs>("internal_toggle_maximize", internal_toggle_maximize),
+      command<kLabelArgs>("toggle_maximize", toggle_maximize),
+      command<kLabelArgs>("internal_toggle_maximize", internal_toggle_maximize),
       // A close request the page's listeners may prevent; destroy asks no one.
       action("close", &D::close),
       action("destroy", &D::destroy),

@@ -5,6 +5,7 @@
 namespace veyra {
 namespace {
 
+// One row per kind, in the enumeration's order.
 TEST(AppErrorText, EveryKindFillsItsFixedText) {
   struct Row {
     Error error;
@@ -45,7 +46,11 @@ TEST(AppErrorText, EveryKindFillsItsFixedText) {
       {Error(ErrorKind::UnstableFeature), "this feature is only available in an unstable build"},
       {Error::other("disk full"), "disk full"},
   };
-  for (const auto& row : rows) EXPECT_EQ(row.error.text(), row.text);
+  static_assert(std::size(rows) == kErrorKindCount, "one row per kind");
+  for (std::size_t i = 0; i < kErrorKindCount; ++i) {
+    EXPECT_EQ(rows[i].error.kind(), static_cast<ErrorKind>(i)) << "row " << i << " is not kind " << i;
+    EXPECT_EQ(rows[i].error.text(), rows[i].text) << "kind " << i;
+  }
 }
 
 }  // namespace

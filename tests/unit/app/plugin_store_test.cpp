@@ -117,6 +117,34 @@ TEST_F(AppTest, AnInvokeForAnUnknownPluginIsRejectedAndNoPluginSeesIt) {
   EXPECT_EQ(answer->error(), boost::json::value("plugin nowhere not found"));
 }
 
+// A command runs outside the store's lock, on a reference of its own: it may
+// register plugins (here, one that replaces its own) and reach the other
+// hooks, and its plugin is dropped only once the command has returned.
+TEST_F(AppTest, ACommandMayReplaceItsOwnPluginAndRunsOnUntilItReturns) {
+  std::vector<std::string> seen;
+  Builder builder("macos");
+  builder.plugin(PluginBuilder("swap")
+                     .invoke_handler([&](Invoke&) {
+                       seen.push_back("command starts");
+                       EXPECT_TRUE(handle().plugin(PluginBuilder("swap").build()));
+                       EXPECT_FALSE(manager().plugins().initialization_scripts().empty());
+                       seen.push_back("command ends");
+                       return true;
+                     })
+                     .on_drop([&](const AppHandle&) { seen.push_back("first swap dropped"); })
+                     .js_init_script("void 0;")
+                     .build());
+  build(std::move(builder));
+
+  Webview webview(handle(), "main", Window(handle(), "main", runtime::NativeWindowDispatcher(0, handle().runtime().context())),
+                  runtime::NativeWebviewDispatcher(std::make_shared<runtime::WindowIdCell>(0), 0,
+                                                   handle().runtime().context()));
+  Invoke invoke{InvokeMessage{webview, "go", boost::json::value(), {}},
+                InvokeResolver("plugin:swap|go", [](InvokeResponse) {}), std::nullopt};
+  EXPECT_TRUE(manager().plugins().extend_api("swap", invoke));
+  EXPECT_EQ(seen, (std::vector<std::string>{"command starts", "command ends", "first swap dropped"}));
+}
+
 TEST_F(AppTest, NavigationStopsAtTheFirstPluginThatRefuses) {
   std::vector<std::string> asked;
   auto plugin = [&](std::string name, bool allow) {

@@ -12,11 +12,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace veyra {
@@ -44,15 +41,6 @@ class ListenAroundNavigationTest : public testing::AppTest {
   void run() {
     app->run_return([](const AppHandle&, RunEvent&) {});
   }
-  // Runs the loop until `done`; answers from the async pool reach it a little later.
-  void run_until(const std::function<bool()>& done) {
-    run();
-    for (int i = 0; i < 400 && !done(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      run();
-    }
-  }
-
   // The engine commits a new document in the main frame; the application
   // hears of it only when the loop runs.
   void commit(std::string_view url) { facility.load(page_id, facility::LoadEvent::Committed, url); }
@@ -123,7 +111,7 @@ class ListenAroundNavigationTest : public testing::AppTest {
 // page's and dropped by that news: the new page's close listener was lost.
 TEST_F(ListenAroundNavigationTest, TheNewPagesListenIsKeptAndTheOldPagesLateListenIsNot) {
   auto first = listen_over_scheme(1);
-  run_until([&] { return first->response.has_value(); });
+  run();
   ASSERT_EQ(close_listeners().size(), 1u) << scheme_answer(*first);
 
   // The old page posts a listen; before the loop handles it, the main frame
@@ -131,7 +119,7 @@ TEST_F(ListenAroundNavigationTest, TheNewPagesListenIsKeptAndTheOldPagesLateList
   listen_over_message(2);
   commit("veyra://localhost/next");
   auto fresh = listen_over_scheme(3);
-  run_until([&] { return fresh->response.has_value() && message_answer() != "<none>"; });
+  run();
 
   // Both are answered with an id; only the new page's is recorded.
   ASSERT_THAT(message_answer(), MatchesRegex("[0-9]+"));

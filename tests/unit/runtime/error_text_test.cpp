@@ -5,6 +5,7 @@
 namespace veyra::runtime {
 namespace {
 
+// One row per kind, in the enumeration's order.
 TEST(RuntimeErrorText, EveryKindHasItsFixedText) {
   struct Row {
     Error error;
@@ -31,7 +32,11 @@ TEST(RuntimeErrorText, EveryKindHasItsFixedText) {
       {Error(ErrorKind::FailedToRemoveDataStore), "failed to remove data store"},
       {Error(ErrorKind::WebviewRuntimeNotInstalled), "Could not find the webview runtime, make sure it is installed"},
   };
-  for (const auto& row : rows) EXPECT_EQ(row.error.text(), row.text);
+  static_assert(std::size(rows) == kErrorKindCount, "one row per kind");
+  for (std::size_t i = 0; i < kErrorKindCount; ++i) {
+    EXPECT_EQ(rows[i].error.kind(), static_cast<ErrorKind>(i)) << "row " << i << " is not kind " << i;
+    EXPECT_EQ(rows[i].error.text(), rows[i].text) << "kind " << i;
+  }
   EXPECT_EQ(fmt::format("{}", Error(ErrorKind::WindowNotFound)), "window not found");
 }
 

@@ -215,10 +215,13 @@ TEST_F(BridgeTest, SchemeResponsesCrossThreadsAndLateAnswersAreHarmless) {
       std::move(held[0]).respond({.status = 201, .headers = {}, .body = {'o', 'k'}});
       { auto gone = std::move(held[1]); }
       ASSERT_TRUE(runtime.handle().run_on_main_thread([&] {
-        // The web view goes before the last answer arrives.
+        // The web view goes before the last answer arrives: its close is
+        // queued, and the answer is queued behind it.
         ASSERT_TRUE(detached->webview->webview.dispatcher.close());
-        std::move(held[2]).respond({.status = 200, .headers = {}, .body = {}});
-        facility.loop().exit(0);
+        ASSERT_TRUE(runtime.context().post(message::Task{[&] {
+          std::move(held[2]).respond({.status = 200, .headers = {}, .body = {}});
+          facility.loop().exit(0);
+        }}));
       }));
     });
   }}));

@@ -2,8 +2,9 @@
 // The webview commands called as a page calls them, on the in-memory
 // facility: three webview windows and a window whose web view carries a label
 // of its own ("host" holds "panel", "dock" holds "tool"), so that reparenting
-// has somewhere to go. A call runs through the command table; its body runs on
-// the task pool while the test turns the event loop until the answer is in.
+// has somewhere to go. A call runs through the command table on the test's
+// (main) thread, as dispatch runs it on the loop; the test then turns the loop
+// once, until it is idle, so that what the call queued is carried out too.
 
 #include "../app/app_fixture.hpp"
 #include "veyra/app/bridge/invoke.hpp"
@@ -15,13 +16,11 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace veyra::testing {
 
@@ -78,20 +77,9 @@ class WebviewCommandsTest : public AppTest {
                                  }),
                   std::nullopt};
     if (!webview::webview_commands().handle(invoke)) return "<not handled>";
-    for (int i = 0; i < 1000; ++i) {
-      turn();
-      std::optional<std::string> answer;
-      {
-        std::lock_guard lock(slot->mutex);
-        answer = slot->answer;
-      }
-      if (answer) {
-        turn();  // what the body posted before answering is carried out too
-        return *answer;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return "<no answer>";
+    turn();  // what the call queued (and the body of a call that works on the pool) is carried out
+    std::lock_guard lock(slot->mutex);
+    return slot->answer.value_or("<no answer>");
   }
   std::string call(std::string_view command, std::string_view args, std::string_view caller = "panel") {
     return call_with(command, boost::json::parse(args), caller);

@@ -35,20 +35,33 @@
 //   const CommandTable& window_commands() {
 //     static const CommandTable table{
 //         command<kSetTitleArgs>("set_title", set_title),
-//         async_command<kTitleArgs>("title", title),    // runs on the async pool
-//         command("get_all_windows", get_all_windows),  // no arguments
-//         permission_only("activity_name"),             // listed by the policy, not built here
+//         async_command<kCreateArgs>("create", create),  // creates a window on a worker
+//         command("get_all_windows", get_all_windows),   // no arguments
+//         permission_only("activity_name"),              // listed by the policy, not built here
 //     };
 //     return table;
 //   }
 //   PluginBuilder("window").invoke_handler(window_commands().handler()).build();
+//
+// Where a row runs. Dispatch runs on the loop (main) thread, and so does a
+// `command` row, arguments and body, before the next call of any page is
+// read: a query is answered there and a setter or action applied there,
+// since a native operation asked for on the loop is carried out at once, on
+// the caller's stack. Nothing crosses a thread, and a page's calls are
+// applied in the order it sent them. An `async_command` row reads its
+// arguments on the loop and runs its body on a worker of the async pool: for
+// work that takes real time and needs no native object while it runs
+// (creating a window and its web view, converting an image). Such a body may
+// wait for the loop; the loop never waits for a worker. While it runs, the
+// later calls of the same page wait for it (see CallOrder), so they too are
+// applied in the order sent.
 //
 // A body answers by returning a value (JSON, JSON text or bytes) or an Error
 // (the page receives its display text), or returns `deferred` after keeping a
 // copy of invoke.resolver to answer later from any thread. Argument errors
 // are answered before the body runs, with their fixed texts. A name the table
 // does not hold, and a permission-only row, get "Command {} not found".
-// Exceptions are caught once, by dispatch (and by async rows on the pool).
+// Exceptions are caught once, by dispatch (and by `async_command` rows on the pool).
 
 #include "veyra/app/bridge/invoke.hpp"
 #include "veyra/app/app_error.hpp"
@@ -129,13 +142,16 @@ CommandRow command(std::string_view name, Body body) {
   return CommandRow{name, [body = std::move(body)](Invoke& invoke) { answer(invoke.resolver, body(invoke)); }};
 }
 
-// A command whose body runs on the async pool once its arguments are read.
+// A command whose body runs on the async pool once its arguments are read on
+// the loop; the page's later calls wait until the body has ended.
 template <const auto& Fields, typename Body>
 CommandRow async_command(std::string_view name, Body body) {
   return CommandRow{name, [name, body = std::move(body)](Invoke& invoke) {
                       auto args = ipc::read_command_arguments(Fields, name, invoke.message.payload);
                       if (!args) return invoke.resolver.reject(args.error());
-                      async::spawn_detached([invoke = std::move(invoke), args = std::move(*args), body]() mutable {
+                      auto hold = invoke.message.webview.calls().hold(invoke.message.webview.app_handle());
+                      async::spawn_detached([invoke = std::move(invoke), args = std::move(*args), body,
+                                             hold = std::move(hold)]() mutable {
                         try {
                           answer(invoke.resolver, body(invoke, std::move(args)));
                         } catch (const std::exception& e) {

@@ -99,14 +99,12 @@ std::string shown_key(std::string_view received) {
   return shown;
 }
 
-void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const acl::Origin& origin,
-                     InvokeResolver::Responder responder) {
-  AppManager& manager = webview.app_handle().manager();
-  if (!same_key(request.invoke_key, manager.webview_manager.invoke_key)) {
-    wrong_key_lines().write(request.invoke_key);
-    return;
-  }
+namespace {
 
+// Access check and routing, once the key was found right.
+void route(const Webview& webview, ipc::InvokeRequest request, const acl::Origin& origin,
+           InvokeResolver::Responder responder) {
+  AppManager& manager = webview.app_handle().manager();
   // `full` stays here: a command may move the invoke (and its resolver) to another thread.
   const std::string full = std::move(request.cmd);
   Invoke invoke{InvokeMessage{webview, {}, std::move(request.body), std::move(request.headers), request.document},
@@ -141,6 +139,26 @@ void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const a
       invoke.resolver.reject(command_not_found_text(invoke.message.command));
     }
   });
+}
+
+}  // namespace
+
+void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const acl::Origin& origin,
+                     InvokeResolver::Responder responder) {
+  AppManager& manager = webview.app_handle().manager();
+  if (!same_key(request.invoke_key, manager.webview_manager.invoke_key)) {
+    wrong_key_lines().write(request.invoke_key);
+    return;
+  }
+  CallOrder& calls = webview.calls();
+  if (calls.held()) {
+    // An earlier call of this page works off the loop: this one follows it.
+    calls.wait([webview, request = std::move(request), origin, responder = std::move(responder)]() mutable {
+      route(webview, std::move(request), origin, std::move(responder));
+    });
+    return;
+  }
+  route(webview, std::move(request), origin, std::move(responder));
 }
 
 }  // namespace veyra

@@ -1,11 +1,12 @@
 #pragma once
-// Dispatch: the one path every call takes once a transport has parsed it and
-// classified the caller's origin (an OriginCache per transport handler). In
-// order: check the invoke key (a wrong key is dropped without an answer and
-// noted on standard error), build the resolver, ask access control, then
-// route: "plugin:<name>|<command>" to the plugin of that name, anything else
-// to the application's invoke handler. Runs on the loop thread; refusals are
-// answered there at once.
+// Dispatch: the one path every call takes once a transport has parsed it.
+// The transport has classified the caller's origin (an OriginCache per
+// transport handler). In order: check the invoke key (a wrong key
+// is dropped without an answer and noted on standard error), build the
+// resolver, ask access control, then route: "plugin:<name>|<command>" to the
+// plugin of that name, anything else to the application's invoke handler.
+// Runs on the loop thread; refusals are answered there at once. While a call
+// of the same page works off the loop, the rest waits behind it (CallOrder).
 
 #include "veyra/app/app_handle.hpp"
 #include "veyra/app/bridge/invoke.hpp"

@@ -1,5 +1,8 @@
 #include "veyra/app/plugin/plugin_registry.hpp"
 
+#include "veyra/app/bridge/invoke.hpp"
+#include "veyra/ipc/bridge_text.hpp"
+
 namespace veyra {
 
 std::expected<void, Error> PluginRegistry::add(std::unique_ptr<Plugin> plugin, const AppHandle& app,
@@ -29,8 +32,16 @@ PluginStore PluginRegistry::replace(PluginStore store) {
 }
 
 bool PluginRegistry::extend_api(std::string_view name, Invoke& invoke) {
-  std::lock_guard lock(mutex_);
-  return store_.extend_api(name, invoke);
+  std::shared_ptr<Plugin> plugin;
+  {
+    std::lock_guard lock(mutex_);
+    plugin = store_.find(name);
+  }
+  if (!plugin) {
+    invoke.resolver.reject(ipc::bridge_text(ipc::BridgeText::PluginNotFound, {name}));
+    return true;
+  }
+  return plugin->extend_api(invoke);
 }
 
 void PluginRegistry::on_event(const AppHandle& app, const RunEvent& event) {

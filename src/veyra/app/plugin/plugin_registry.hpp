@@ -2,7 +2,11 @@
 // The application's plugins behind one lock: the plugin store and the
 // operations on it. The lock is held while a hook runs across the plugins;
 // plugins a registration replaces are dropped after it is released, since
-// their drop hooks may reach the application again.
+// their drop hooks may reach the application again. A command is different:
+// the plugin is looked up under the lock and run after it is released, kept
+// alive by a reference of its own, so that a command may register plugins,
+// reach the other hooks (creating a window runs window_created) or be
+// replaced while it runs.
 
 #include "veyra/app/app_error.hpp"
 #include "veyra/app/plugin/plugin_store.hpp"
@@ -31,6 +35,8 @@ class PluginRegistry {
   // Puts `store` in place of the plugins held; those are handed back.
   [[nodiscard]] PluginStore replace(PluginStore store);
 
+  // Hands the invoke to the first plugin named `name`; an unknown name rejects
+  // it with the unknown-plugin text and counts as handled.
   bool extend_api(std::string_view name, Invoke& invoke);
   void on_event(const AppHandle& app, const RunEvent& event);
   void window_created(const Window& window);

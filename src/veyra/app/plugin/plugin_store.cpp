@@ -1,8 +1,5 @@
 #include "veyra/app/plugin/plugin_store.hpp"
 
-#include "veyra/app/bridge/invoke.hpp"
-#include "veyra/ipc/bridge_text.hpp"
-
 #include <algorithm>
 
 namespace veyra {
@@ -39,12 +36,11 @@ std::expected<void, Error> PluginStore::initialize_all(const AppHandle& app, con
   return {};
 }
 
-bool PluginStore::extend_api(std::string_view name, Invoke& invoke) {
-  for (auto& plugin : plugins_) {
-    if (plugin->name() == name) return plugin->extend_api(invoke);
+std::shared_ptr<Plugin> PluginStore::find(std::string_view name) const {
+  for (const auto& plugin : plugins_) {
+    if (plugin->name() == name) return plugin;
   }
-  invoke.resolver.reject(ipc::bridge_text(ipc::BridgeText::PluginNotFound, {name}));
-  return true;
+  return nullptr;
 }
 
 void PluginStore::on_event(const AppHandle& app, const RunEvent& event) {

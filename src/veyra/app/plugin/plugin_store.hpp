@@ -1,7 +1,8 @@
 #pragma once
 // The plugins in registration order; each hook runs across them in that order.
 // The store is not locked itself: its owner (PluginRegistry) holds it behind a
-// lock, held while hooks run.
+// lock. Each plugin is shared, so that a caller can keep one alive after the
+// lock is released (a command runs outside the lock; see PluginRegistry).
 
 #include "veyra/app/app_error.hpp"
 #include "veyra/app/plugin/plugin.hpp"
@@ -15,7 +16,7 @@ namespace veyra {
 
 class PluginStore {
  public:
-  using Dropped = std::vector<std::unique_ptr<Plugin>>;
+  using Dropped = std::vector<std::shared_ptr<Plugin>>;
 
   // Removes every plugin of the same name and appends `plugin`. The removed
   // plugins are handed back so the caller drops them (running their drop hooks)
@@ -29,9 +30,8 @@ class PluginStore {
   // Every plugin, in order; the first error stops it.
   std::expected<void, Error> initialize_all(const AppHandle& app, const config::PluginConfigs& settings);
 
-  // Hands the invoke to the first plugin named `name`; an unknown name rejects
-  // it with "plugin {} not found" and counts as handled.
-  bool extend_api(std::string_view name, Invoke& invoke);
+  // The first plugin named `name`, or null.
+  std::shared_ptr<Plugin> find(std::string_view name) const;
 
   void on_event(const AppHandle& app, const RunEvent& event);
   void window_created(const Window& window);
@@ -46,7 +46,7 @@ class PluginStore {
   std::size_t size() const { return plugins_.size(); }
 
  private:
-  std::vector<std::unique_ptr<Plugin>> plugins_;
+  std::vector<std::shared_ptr<Plugin>> plugins_;
 };
 
 }  // namespace veyra

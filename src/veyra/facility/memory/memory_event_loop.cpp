@@ -1,6 +1,9 @@
 #include "veyra/facility/memory/memory_event_loop.hpp"
 
+#include "veyra/core/async_runtime.hpp"
 #include "veyra/core/thread_check.hpp"
+
+#include <chrono>
 
 #include <utility>
 
@@ -56,6 +59,11 @@ int MemoryEventLoop::run(LoopHandler& handler) {
     Task task;
     {
       std::unique_lock lock(q.mutex);
+      // A task on the async pool answers through this queue, or gives work
+      // back to it: the loop is idle only once the pool has settled too.
+      while (return_when_idle_ && !q.exit_status && q.tasks.empty() && async::busy()) {
+        q.wake.wait_for(lock, std::chrono::milliseconds(1));
+      }
       if (!q.exit_status && q.tasks.empty()) {
         if (return_when_idle_) {
           handler_ = nullptr;

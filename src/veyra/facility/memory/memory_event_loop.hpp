@@ -28,9 +28,10 @@ class MemoryEventLoop final : public EventLoop {
   // handler, as the toolkit would.
   void report(LoopEvent event);
 
-  // When set, run() also returns (with kIdle) as soon as the queue is empty,
-  // without ending the loop; a later run() goes on where it stopped. Lets a test
-  // turn the loop a known number of times.
+  // When set, run() also returns (with kIdle) as soon as the queue is empty
+  // and no task of the async pool is queued or running (their answers come
+  // through the queue), without ending the loop; a later run() goes on where
+  // it stopped. Lets a test turn the loop until everything it started settled.
   static constexpr int kIdle = -1;
   void set_return_when_idle(bool value) { return_when_idle_ = value; }
 
