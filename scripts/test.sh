@@ -20,7 +20,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan)"
 bash scripts/cmake-configure.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON -DVEYRA_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs"
+# Only the programs its tests run: no benchmarks, no tools nobody runs here,
+# no second product for the WebDriver test, which runs in the normal build.
+cmake --build build-asan -j "$jobs" --target veyra_test_programs
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Everything but the real shell, with the leak checker.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
