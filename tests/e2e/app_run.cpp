@@ -50,8 +50,8 @@ void await_report(WebKitWebView* view, const std::string& url, Answered answered
       view, kAwaitReport, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Answered> done(static_cast<Answered*>(data));
-        (*done)(text_of(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result,
-                                                                               nullptr)));
+        (*done)(
+            text_of(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)));
       },
       new Answered(std::move(answered)));
 }
@@ -252,10 +252,11 @@ RunResult AppRun::run(std::vector<Step> steps, std::chrono::seconds step_time, A
   sequence_->steps = std::move(steps);
   sequence_->step_time = step_time;
   sequence_->start();
-  result_.status = app_->run_return([this, on_event = std::move(on_event)](const AppHandle& app, RunEvent& event) mutable {
-    if (on_event) on_event(app, event);
-    changed();
-  });
+  result_.status =
+      app_->run_return([this, on_event = std::move(on_event)](const AppHandle& app, RunEvent& event) mutable {
+        if (on_event) on_event(app, event);
+        changed();
+      });
   result_.stuck_at = sequence_->stuck;
   sequence_.reset();
   return result_;
@@ -303,11 +304,12 @@ std::optional<Window> AppRun::window(const std::string& label) const {
 }
 
 void AppRun::ask(WebKitWebView* view, const std::string& script, std::function<void(std::string)> answered) {
-  ask_page(view, script.c_str(), [this, alive = std::weak_ptr(alive_), answered = std::move(answered)](std::string text) {
-    if (alive.expired()) return;
-    answered(std::move(text));
-    changed();
-  });
+  ask_page(view, script.c_str(),
+           [this, alive = std::weak_ptr(alive_), answered = std::move(answered)](std::string text) {
+             if (alive.expired()) return;
+             answered(std::move(text));
+             changed();
+           });
 }
 
 Condition AppRun::report(const std::string& label, const std::string& url, std::function<void(std::string)> into) {

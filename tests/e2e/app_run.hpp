@@ -155,8 +155,7 @@ class AppRun {
   Condition report(const std::string& label, const std::string& url, boost::json::object& into);
   // Polled: asks the page in the window `label` `script` (again once each
   // answer is in) until `accept` takes an answer.
-  Condition page_answers(const std::string& label, std::string script,
-                         std::function<bool(const std::string&)> accept);
+  Condition page_answers(const std::string& label, std::string script, std::function<bool(const std::string&)> accept);
 
   // Loads `url` in the window `label`.
   void go_to(const std::string& label, const std::string& url);

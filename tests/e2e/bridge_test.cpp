@@ -334,8 +334,7 @@ Outcome run_bridge_pages() {
   outcome.run = app.run({
       {"the page calling over the scheme reports", app.report("main", kSchemePage, outcome.scheme),
        go_to(kMessagePage)},
-      {"the page calling over messages reports", app.report("main", kMessagePage, outcome.message),
-       go_to(remote_url)},
+      {"the page calling over messages reports", app.report("main", kMessagePage, outcome.message), go_to(remote_url)},
       {"the remote page reports", app.report("main", remote_url, outcome.remote), go_to(remote_messages_url)},
       {"the remote page calling over messages reports",
        app.report("main", remote_messages_url, outcome.remote_messages), app.close_all()},

@@ -295,7 +295,9 @@ Outcome run_event_pages() {
       {"the remote page reports", report_of(remote_url, outcome.remote), [&] { go_to(kListeningPage); }},
       {"the listening page reports", report_of(kListeningPage, outcome.listening), emit_all},
       {"the page heard the host's emits", heard_all,
-       [&] { ask_main([](const auto& d) { return d.set_size(LogicalSize<double>{1000, 700}); }); }},
+       [&] { ask_main([](const auto& d) {
+               return d.set_size(LogicalSize<double>{1000, 700});
+             }); }},
       {"the host's resize reached the page", resized_to(1000, 700),
        [&] { frame.request_size(xwindow, 900, 640 + menu_bar_height()); }},
       {"another client's resize reached the page", resized_to(900, 640), [&] { probe.send_delete(xwindow); }},

@@ -218,7 +218,8 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
       std::chrono::seconds(20), [&](const AppHandle&, RunEvent& event) {
         if (const auto* menu = std::get_if<app_event::MenuEvent>(&event)) log.push_back("callback " + menu->event.id);
         if (const auto* w = std::get_if<app_event::WindowEvent>(&event)) {
-          if (std::holds_alternative<runtime::window_event::CloseRequested>(w->event)) seen.push_back("close requested");
+          if (std::holds_alternative<runtime::window_event::CloseRequested>(w->event))
+            seen.push_back("close requested");
           if (std::holds_alternative<runtime::window_event::Destroyed>(w->event)) seen.push_back("destroyed");
         }
       });

@@ -350,7 +350,7 @@ Outcome run_window_commands() {
   std::vector<Step> steps = {
       {"both windows are shown and main's page listens for close requests",
        polled([&, main_shown = shown("main", main), driver_shown = shown("driver", driver_window),
-        listening = page_says("main", "typeof window.listening", "number", main_listening)] {
+               listening = page_says("main", "typeof window.listening", "number", main_listening)] {
          return main_shown() && driver_shown() && settled(main) && listening.check();
        }),
        [&] {
@@ -377,8 +377,7 @@ Outcome run_window_commands() {
          outcome.work_area = x.work_area();
          double_click(300);
        }},
-      {"a double click on the drag region maximizes the window",
-       polled([&] {
+      {"a double click on the drag region maximizes the window", polled([&] {
          const auto frame = x.frame(main.xid);
          return maximized_state(probe.net_wm_state(main.xid)) && frame && frame == outcome.work_area && settled(main);
        }),
@@ -389,8 +388,7 @@ Outcome run_window_commands() {
        }},
       {"main's page reads the maximized window", answered({&outcome.maximized_answer, &outcome.maximized_inner_size}),
        [&] { double_click(700); }},
-      {"a second double click restores it",
-       polled([&] {
+      {"a second double click restores it", polled([&] {
          if (maximized_state(probe.net_wm_state(main.xid)) || !settled(main)) return false;
          const auto g = geometry(main);
          return outcome.main_at_reads.client && g.client && g.client->width == outcome.main_at_reads.client->width &&
@@ -404,8 +402,7 @@ Outcome run_window_commands() {
        [&] {
          from_driver("plugin:window|set_title", {{"value", kDriverTitle}}, outcome.set_title);
        }},
-      {"the driver's new title reaches X",
-       polled([&] {
+      {"the driver's new title reaches X", polled([&] {
          outcome.driver_x_title = probe.net_wm_name(driver_window.xid);
          return outcome.set_title.answered && outcome.driver_x_title == kDriverTitle;
        }),
@@ -415,8 +412,7 @@ Outcome run_window_commands() {
   outcome.set_size.resize(size_cases().size());
   outcome.sized.resize(size_cases().size());
   for (std::size_t i = 0; i < size_cases().size(); ++i) {
-    steps.push_back({"the driver's size request " + std::to_string(i) + " reaches X",
-                     polled([&, i] {
+    steps.push_back({"the driver's size request " + std::to_string(i) + " reaches X", polled([&, i] {
                        const auto& c = size_cases()[i];
                        if (!outcome.set_size[i].answered || !settled(driver_window)) return false;
                        outcome.sized[i] = geometry(driver_window);
@@ -433,8 +429,7 @@ Outcome run_window_commands() {
   outcome.set_position.resize(position_cases().size());
   outcome.moved.resize(position_cases().size());
   for (std::size_t i = 0; i < position_cases().size(); ++i) {
-    steps.push_back({"the driver's move request " + std::to_string(i) + " reaches X",
-                     polled([&, i] {
+    steps.push_back({"the driver's move request " + std::to_string(i) + " reaches X", polled([&, i] {
                        const auto& c = position_cases()[i];
                        if (!outcome.set_position[i].answered) return false;
                        outcome.moved[i] = geometry(driver_window);
@@ -476,8 +471,8 @@ Outcome run_window_commands() {
            }},
           {"the created window shows its page",
            polled([&, second_shown = shown("second", second),
-            page = page_says("second", "document.body.dataset.page", "second page: " + kSecondPage,
-                             outcome.second_page)] {
+                   page = page_says("second", "document.body.dataset.page", "second page: " + kSecondPage,
+                                    outcome.second_page)] {
              return outcome.created.answered && second_shown() && settled(second) && page.check();
            }),
            [&] {
@@ -504,17 +499,13 @@ Outcome run_window_commands() {
              from_driver("plugin:window|destroy", {{"label", "main"}}, outcome.destroy_main);
            }},
           {"destroying main takes its window away",
-           polled([&] {
-             return outcome.destroy_main.answered && !x.is_managed(main.xid) && !app.window("main");
-           }),
+           polled([&] { return outcome.destroy_main.answered && !x.is_managed(main.xid) && !app.window("main"); }),
            [&] {
              outcome.main_gone = true;
              from_driver("plugin:window|destroy", {{"label", "second"}}, outcome.destroy_second);
            }},
-          {"destroying the created window takes it away",
-           polled([&] {
-             return outcome.destroy_second.answered && !x.is_managed(second.xid) &&
-                    !app.window("second");
+          {"destroying the created window takes it away", polled([&] {
+             return outcome.destroy_second.answered && !x.is_managed(second.xid) && !app.window("second");
            }),
            [&] {
              outcome.second_gone = true;
