@@ -5,6 +5,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -272,7 +273,15 @@ std::function<void()> AppRun::notifier() {
   };
 }
 
-void AppRun::give_up() { close_all()(); }
+void AppRun::give_up() {
+  // Where the windows were, for the failure's reader.
+  for (const auto& [label, w] : watched_) {
+    const char* uri = w->view != nullptr ? webkit_web_view_get_uri(w->view) : nullptr;
+    fprintf(stderr, "AppRun gave up: window \"%s\" shows %s after %u loads\n", label.c_str(),
+            uri != nullptr ? uri : "nothing", w->loads);
+  }
+  close_all()();
+}
 
 AppRun::Watched* AppRun::watch(const std::string& label) {
   auto& slot = watched_[label];
@@ -314,26 +323,23 @@ void AppRun::ask(WebKitWebView* view, const std::string& script, std::function<v
 
 Condition AppRun::report(const std::string& label, const std::string& url, std::function<void(std::string)> into) {
   struct State {
-    bool asking = false;
     bool done = false;
-    std::optional<unsigned> asked_at;  // the web view's load count when the page last said it was not there
+    std::optional<unsigned> asked_at;  // the web view's load count at the last question
   };
   auto state = std::make_shared<State>();
   return [this, label, url, into = std::move(into), state]() -> bool {
     if (state->done) return true;
-    if (state->asking) return false;
     Watched* w = watch(label);
     if (w->view == nullptr) return false;
-    // Not the page yet: asked again once the web view loads something.
+    // One question for each state of the web view: the page answers at once
+    // when it is not the one at `url` (asked again once the view loads
+    // something), else when it reports. A question asked across a load may
+    // be lost with its document, so a load asks again.
     if (state->asked_at == w->loads) return false;
-    state->asking = true;
-    const unsigned loads = w->loads;
-    await_report(w->view, url, [this, alive = std::weak_ptr(alive_), into, state, loads](std::string text) {
-      if (alive.expired()) return;
-      state->asking = false;
-      if (text.empty() || text == "(failed)") {
-        state->asked_at = loads;
-      } else {
+    state->asked_at = w->loads;
+    await_report(w->view, url, [this, alive = std::weak_ptr(alive_), into, state](std::string text) {
+      if (alive.expired() || state->done) return;
+      if (!text.empty() && text != "(failed)") {
         into(std::move(text));
         state->done = true;
       }
