@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test: the normal build
-# (unit, integration, and the end-to-end tests of the real GTK shell, which
-# start their own Xvfb), then the same tests in the AddressSanitizer +
-# UndefinedBehaviorSanitizer build.
+# (unit, integration, the end-to-end tests of the real GTK shell, which start
+# their own Xvfb, and the Debian package, packed from this same build and
+# checked unpacked in a temporary root), then the same tests but the package's
+# in the AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,5 +1,6 @@
 #pragma once
-// The default window icon: 32 × 32 RGBA pixels in constant data.
+// The default window icon: 32 × 32 RGBA pixels in constant data, drawn by the
+// build (tools/veyra-icons) from the product's one icon, icon/tovenmark-dev.svg.
 
 #include <array>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace veyra::contract {
 
@@ -21,6 +22,12 @@ class FacilityHarness {
   // main thread. Lets the toolkit finish what it was asked so far, so that a
   // request that was refused would have shown by now.
   virtual void settle() = 0;
+  // main thread. The desktop switches its light or dark style, as its
+  // settings do (the settings portal on Linux, the system appearance on macOS).
+  virtual void set_desktop_theme(config::Theme theme) = 0;
+  // main thread. The shown texts of the items and submenus of the window's
+  // menu (depth first, in order) that draw an icon beside their text.
+  virtual std::vector<std::string> items_with_icons(facility::Window& window) = 0;
 };
 
 struct HarnessFactory {

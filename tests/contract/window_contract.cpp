@@ -6,6 +6,7 @@
 
 #include "window_contract.hpp"
 
+#include "veyra/menu/native_menu.hpp"
 #include "veyra/runtime/create_window.hpp"
 #include "veyra/runtime/geometry.hpp"
 #include "veyra/runtime/monitor.hpp"
@@ -353,6 +354,69 @@ TEST_P(WindowContract, AWindowBelongsToItsParentWhileTheParentLives) {
   harness_->settle();
   EXPECT_EQ(child.parent_handle(), std::nullopt);
   EXPECT_EQ(child.title(), "Veyra App");  // and the child stays
+}
+
+}  // namespace veyra::contract
+
+namespace veyra::contract {
+
+// A window without a theme of its own follows the desktop, unless the
+// application set one; a window's own theme wins over both.
+TEST_P(WindowContract, ThemesFollowTheDesktopUnlessTheApplicationOrTheWindowSetsOne) {
+  auto& facility = harness_->facility();
+  using config::Theme;
+  harness_->set_desktop_theme(Theme::Light);
+  auto& follower = open(sized(200, 150));
+  auto b = sized(200, 150);
+  b.attributes.theme = Theme::Light;
+  auto& own = open(std::move(b));
+  EXPECT_TRUE(wait_until([&] { return follower.theme() == Theme::Light; }));
+
+  harness_->set_desktop_theme(Theme::Dark);
+  EXPECT_TRUE(wait_until([&] { return follower.theme() == Theme::Dark; }));
+  EXPECT_EQ(own.theme(), Theme::Light);
+
+  facility.set_application_theme(Theme::Light);
+  EXPECT_TRUE(wait_until([&] { return follower.theme() == Theme::Light; }));
+  harness_->set_desktop_theme(Theme::Light);
+  harness_->set_desktop_theme(Theme::Dark);
+  harness_->settle();
+  EXPECT_EQ(follower.theme(), Theme::Light) << "the application's theme wins over the desktop's";
+
+  facility.set_application_theme(std::nullopt);
+  EXPECT_TRUE(wait_until([&] { return follower.theme() == Theme::Dark; }));
+  own.set_theme(std::nullopt);
+  EXPECT_EQ(own.theme(), Theme::Dark);
+  own.set_theme(Theme::Light);
+  EXPECT_EQ(own.theme(), Theme::Light);
+
+  harness_->set_desktop_theme(Theme::Light);
+  EXPECT_TRUE(wait_until([&] { return follower.theme() == Theme::Light; }));
+}
+
+// Icons of items and submenus: an image's pixels, a named icon (the icon
+// item's default, User, among them), nothing where none was given.
+TEST_P(WindowContract, MenuIconsAreDrawnFromImagesAndNamedIcons) {
+  const menu::MenuModel model("Contract");
+  const Image image(std::vector<std::uint8_t>(4 * 4 * 4, 0x80), 4, 4);
+  auto pixels = menu::IconMenuItem::create(model, std::nullopt, "Pixels", true, menu::Icon(image), std::nullopt);
+  auto user = menu::IconMenuItem::create(model, std::nullopt, "User", true, menu::Icon(menu::NativeIcon::User),
+                                         std::nullopt);
+  auto bare = menu::IconMenuItem::create(model, std::nullopt, "Bare", true, std::nullopt, std::nullopt);
+  auto plain = menu::MenuItem::create(model, std::nullopt, "Plain", true, std::nullopt);
+  ASSERT_TRUE(pixels && user && bare && plain);
+  auto folder = menu::Submenu::with_icon(model, std::nullopt, "Folder", true, menu::Icon(menu::NativeIcon::Folder));
+  auto framed = menu::Submenu::with_icon(model, std::nullopt, "Framed", true, menu::Icon(image));
+  ASSERT_TRUE(folder && framed);
+  ASSERT_TRUE(framed->append(*plain));
+  ASSERT_TRUE(folder->append_items(std::vector<menu::MenuItemKind>{*pixels, *user, *bare, *framed}));
+  auto menu = menu::Menu::with_items(model, std::vector<menu::MenuItemKind>{*folder});
+  ASSERT_TRUE(menu);
+
+  auto& w = open(sized(300, 200));
+  w.set_menu(menu::describe_native(*menu).description);
+  harness_->settle();
+  EXPECT_EQ(harness_->items_with_icons(w), (std::vector<std::string>{"Folder", "Pixels", "User", "Framed"}));
 }
 
 }  // namespace veyra::contract

@@ -87,7 +87,6 @@
     check(Object.isFrozen(V.ipc), 'ipc frozen');
     same(V.__VEYRA_PATTERN__, { pattern: 'brownfield' }, 'pattern');
     check(Object.isFrozen(V.__VEYRA_PATTERN__), 'pattern frozen');
-    check(typeof window.print === 'function', 'print');
   });
 
   test('metadata labels keep quotes, backslashes, control characters and placeholders', ['linux', 'queue'], () => {
@@ -321,11 +320,6 @@
       for (const m of members) delete Object.prototype[m];
     }
     same(fetched, 0, 'calls through the page fetch');
-  });
-
-  test('the print override invokes plugin:webview|print', ['linux', 'macos'], async () => {
-    const e = await window.print();
-    same([e.cmd, e.transport], ['plugin:webview|print', PAGE === 'linux' ? 'message' : 'scheme'], 'print');
   });
 
   // The IPC script once more, loaded against a stand-in window whose pattern
@@ -584,7 +578,7 @@
     same([e.transport, e.keyMatches, e.frameUrl], ['message', true, location.href], 'call');
     same(e.options, { headers: { 'X-Test': 'yes' }, customProtocolIpcBlocked: true }, 'options');
     same(e.body, { a: 1 }, 'payload');
-    same((await window.print()).transport, 'message', 'print');
+    same((await V.invoke('plugin:webview|print')).transport, 'message', 'plain call');
   });
 
   test('over messages bytes are number arrays and arrays stay arrays', ['linux'], async () => {
@@ -660,7 +654,6 @@
     }
     walk(V);
     walk(window.ipc);
-    walk(window.print);
     walk(window.__installIpc);
     texts.push(...hooked);
     return texts.join('\n');

@@ -235,7 +235,6 @@ std::vector<std::string> assembled(std::string_view os, bool freeze) {
       scripts::metadata_script(kWindowLabel, kWebviewLabel),
       scripts::composite_script({.freeze_prototype = freeze, .os_name = os, .protocol_scheme = "http", .event_initialization_script = ""}),
       scripts::wrap_plugin_script(scripts::drag_region_script(os)),
-      scripts::wrap_plugin_script(scripts::print_script()),
       scripts::zoom_script(os),
   };
 }

@@ -16,7 +16,7 @@
 
 #include "app_run.hpp"
 #include "page_server.hpp"
-#include "veyra/app/bridge/command_item.hpp"
+#include "veyra/app/bridge/channel.hpp"
 #include "veyra/app/bridge/command_table.hpp"
 
 #include <gtest/gtest.h>
@@ -49,10 +49,12 @@ struct MarkArgs {
 constexpr std::array kMarkArgs{config::argument<&MarkArgs::value>("value")};
 
 struct StreamArgs {
+  boost::json::value on_message;  // "__CHANNEL__:<id>"
   std::vector<std::uint32_t> json_sizes;
   std::vector<std::uint32_t> raw_sizes;
 };
-constexpr std::array kStreamArgs{config::argument<&StreamArgs::json_sizes>("jsonSizes"),
+constexpr std::array kStreamArgs{config::argument<&StreamArgs::on_message>("onMessage"),
+                                 config::argument<&StreamArgs::json_sizes>("jsonSizes"),
                                  config::argument<&StreamArgs::raw_sizes>("rawSizes")};
 
 constexpr const char* kFailureText = "the test plugin failed: \xc3\xbc \"q\" 's' \\";
@@ -113,7 +115,7 @@ const CommandTable& test_commands() {
       async_command<kStreamArgs>(
           "stream",
           [](Invoke& invoke, StreamArgs args) -> CommandResult {
-            auto channel = CommandItem{"stream", "onMessage", invoke.message, invoke.acl}.channel();
+            auto channel = Channel::from_argument(args.on_message, invoke.message.webview);
             if (!channel) return std::unexpected(Error::other(channel.error()));
             for (auto size : args.json_sizes) channel->send(JsonText(json_of_size(size)));
             for (auto size : args.raw_sizes) channel->send(InvokeResponseBody(Bytes(size, 7)));

@@ -225,7 +225,8 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
       });
 
   EXPECT_EQ(run.stuck_at, "") << "last page answer: " << page_answer;
-  EXPECT_EQ(titles, (std::vector<std::string>{"Tovenmark Dev", "File", "Edit", "View", "Window", "Help", "Test"}));
+  // Titles with their mnemonics; Help has nothing to show on Linux.
+  EXPECT_EQ(titles, (std::vector<std::string>{"Tovenmark Dev", "_File", "_Edit", "_View", "_Window", "Test"}));
   // Hide, Hide Others and Services mean nothing on Linux.
   EXPECT_EQ(app_items, (std::vector<std::string>{"About Tovenmark Dev", "-", "Quit Tovenmark Dev"}));
   EXPECT_EQ(view_width, 1280);

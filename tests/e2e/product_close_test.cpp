@@ -70,6 +70,10 @@ int run_product(const std::function<void(Display*, Window)>& act, bool& acted) {
   const std::filesystem::path home = pattern;
   setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  // No session bus: the product runs as an instance of its own, never handing
+  // over to one already running on the machine's bus.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
 
   Display* dpy = XOpenDisplay(nullptr);
   if (dpy == nullptr) return -1;

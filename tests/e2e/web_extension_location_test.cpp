@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <gmodule.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,34 @@ TEST(WebExtensionLocation, FoundBesideAnInstallOrInTheNearestBuildTreeOnly) {
         });
     EXPECT_EQ(found ? std::optional(found->string()) : std::nullopt, c.found) << c.name;
   }
+}
+
+// A file at the module's place that is not the module: one clear reason, and
+// the directory is then not handed to WebKit (web_extensions_directory).
+TEST(WebExtensionLocation, ADamagedOrForeignModuleHasAFaultAndTheBuiltOneNone) {
+  EXPECT_EQ(web_extension_fault(VEYRA_WEB_EXTENSION_PATH), std::nullopt);
+
+  const auto dir = std::filesystem::temp_directory_path() / ("veyra-ext-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto damaged = dir / "damaged.so";
+  {
+    // The module's first kilobyte only: an ELF header whose sections are gone.
+    std::ifstream in(VEYRA_WEB_EXTENSION_PATH, std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(damaged, std::ios::binary) << head;
+  }
+  const auto text = dir / "text.so";
+  std::ofstream(text) << "not a library\n";
+  const auto missing = dir / "missing.so";
+  EXPECT_EQ(web_extension_fault(damaged), "it is cut short");
+  EXPECT_EQ(web_extension_fault(text), "it is not a 64-bit ELF library");
+  EXPECT_EQ(web_extension_fault(missing), "it cannot be read as a library");
+  // A loadable library without WebKit's entry point.
+  Dl_info gmodule{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&g_module_open), &gmodule), 0);
+  EXPECT_EQ(web_extension_fault(gmodule.dli_fname), "it has no web extension entry point");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

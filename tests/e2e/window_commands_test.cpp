@@ -629,8 +629,8 @@ TEST_F(WindowCommands, TheBadgeCountReachesTheLauncherEntryOnTheSessionBus) {
   const auto& set = o.launcher_updates.front();
   EXPECT_EQ(set.count, 7);
   EXPECT_TRUE(set.count_visible);
-  // Keyed by the package name.
-  EXPECT_EQ(set.uri, "application://Tovenmark Dev.desktop");
+  // Keyed by the installed desktop file, named for the identifier.
+  EXPECT_EQ(set.uri, "application://com.varnholt.quillet.desktop.dev.desktop");
   const auto& removed = o.launcher_updates.back();
   EXPECT_FALSE(removed.count_visible);
   EXPECT_EQ(removed.uri, set.uri);

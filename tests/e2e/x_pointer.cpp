@@ -16,13 +16,13 @@ void XPointer::move_to(int x, int y) {
   XFlush(x_->dpy);
 }
 
-void XPointer::press() {
-  XTestFakeButtonEvent(x_->dpy, 1, True, CurrentTime);
+void XPointer::press(unsigned button) {
+  XTestFakeButtonEvent(x_->dpy, button, True, CurrentTime);
   XFlush(x_->dpy);
 }
 
-void XPointer::release() {
-  XTestFakeButtonEvent(x_->dpy, 1, False, CurrentTime);
+void XPointer::release(unsigned button) {
+  XTestFakeButtonEvent(x_->dpy, button, False, CurrentTime);
   XFlush(x_->dpy);
 }
 

@@ -15,8 +15,8 @@ class XPointer {
 
   // Root coordinates. Each call is sent to the server at once.
   void move_to(int x, int y);
-  void press();    // button 1
-  void release();  // button 1
+  void press(unsigned button = 1);    // 1 the primary button, 3 the secondary
+  void release(unsigned button = 1);
 
  private:
   struct Connection;

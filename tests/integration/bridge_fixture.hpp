@@ -32,7 +32,8 @@ std::unique_ptr<Plugin> test_plugin();
 // Answers nothing to the calls of "hold" and drops their resolvers.
 void release_held_resolvers();
 inline const std::vector<std::string> kTestCommands = {
-    "echo", "bytes", "big", "fail", "later", "silent", "stream", "args", "throws", "planned", "unknown", "", "hold"};
+    "echo", "bytes", "big", "fail", "later", "silent", "stream", "args", "throws", "planned", "unknown", "", "hold",
+    "unnamed", "unnamed_optional", "kept"};
 
 // Allows every test command, and "plugin:nowhere|x", to local pages in windows "main".
 inline RuntimeAuthority test_authority() {

@@ -1,9 +1,7 @@
 // Calls through both transports into dispatch, on the in-memory facility.
 
 #include "bridge_fixture.hpp"
-#include "veyra/app/bridge/command_item.hpp"
 #include "veyra/app/bridge/dispatch.hpp"
-#include "veyra/ipc/channel_data_queue.hpp"
 
 #include <gmock/gmock.h>
 
@@ -199,27 +197,26 @@ TEST_F(DispatchTest, ArgumentsAreReadWithTheirTexts) {
             R"(error "command args expected a value for key count but the IPC call used a bytes payload")");
 }
 
-TEST_F(DispatchTest, CommandItemsNameTheirCommandAndKeyInEveryText) {
-  (void)open("main");
-  const auto webview = *manager().get_webview("main");
-  const InvokeMessage json{webview, "cmd", boost::json::value(boost::json::object{{"n", 1}, {"c", "__CHANNEL__:-7"}}), {}};
-  const InvokeMessage bytes{webview, "cmd", Bytes{1}, {}};
-  const std::optional<ResolvedAccess> none;
-  struct Unmanaged {};
-  EXPECT_EQ(CommandItem({"cmd", "n", json, none}).value<std::uint32_t>(), 1u);
-  EXPECT_EQ(CommandItem({"cmd", "", json, none}).value<std::uint32_t>().error(),
-            "command cmd has an argument with no name with a non-optional value");
-  EXPECT_EQ(CommandItem({"cmd", "", json, none}).value<std::optional<std::uint32_t>>(), std::nullopt);
-  EXPECT_EQ(CommandItem({"cmd", "m", json, none}).value<std::uint32_t>().error(), "command cmd missing required key m");
-  EXPECT_EQ(CommandItem({"cmd", "n", bytes, none}).value<std::uint32_t>().error(),
-            "command cmd expected a value for key n but the IPC call used a bytes payload");
-  EXPECT_THAT(CommandItem({"cmd", "c", json, none}).value<std::uint32_t>().error(),
-              StartsWith("invalid args `c` for command `cmd`: "));
-  EXPECT_EQ(CommandItem({"cmd", "c", json, none}).channel().error(),
-            "invalid channel value `__CHANNEL__:-7`, expected a string in the `__CHANNEL__:ID` format");
-  EXPECT_EQ(CommandItem({"cmd", "queue", json, none}).state<Unmanaged>().error(),
-            "state not managed for field `queue` on command `cmd`. You must call `.manage()` before using this command");
-  EXPECT_TRUE(CommandItem({"cmd", "queue", json, none}).state<ChannelDataQueue>().has_value());
+TEST_F(DispatchTest, ArgumentsWithoutANameChannelsAndStateAnswerTheirTexts) {
+  const auto page = open("main");
+  struct Case {
+    const char* command;
+    const char* body;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"plugin:test|unnamed", "{}",
+       R"(error "command unnamed has an argument with no name with a non-optional value")"},
+      {"plugin:test|unnamed_optional", R"({"":7})", "ok null"},
+      {"plugin:test|stream", R"({"onMessage":"__CHANNEL__:-7","jsonSizes":[],"rawSizes":[]})",
+       R"(error "invalid channel value `__CHANNEL__:-7`, expected a string in the `__CHANNEL__:ID` format")"},
+      {"plugin:test|stream", R"({"onMessage":7,"jsonSizes":[],"rawSizes":[]})",
+       R"(error "invalid channel value `7`, expected a string in the `__CHANNEL__:ID` format")"},
+      {"plugin:test|stream", R"({"jsonSizes":[],"rawSizes":[]})", R"(error "command stream missing required key onMessage")"},
+      {"plugin:test|kept", "{}",
+       R"(error "state not managed for field `never` on command `kept`. You must call `.manage()` before using this command")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(over_scheme(page, post_keyed(c.command, c.body)), c.answer) << c.command << " " << c.body;
 }
 
 TEST_F(DispatchTest, APostedMessageThatIsNotJsonOnlyLogsInThePage) {

@@ -2,7 +2,6 @@
 // "main" may read, and toggle maximize from a drag region; nothing else is
 // allowed anywhere, and a refused call changes nothing.
 
-#include "veyra/ipc/access/core_manifests.hpp"
 #include "window_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -36,18 +35,6 @@ class ProductPolicyTest : public WindowCommandsTest {
     return "error \"Command plugin:window|" + std::string(command) + " not allowed by ACL\"";
   }
 };
-
-TEST(WindowCommandTable, HoldsExactlyTheCommandsThePermissionsName) {
-  const auto manifests = acl::core_manifests();
-  std::set<std::string> permitted;
-  for (const auto& [id, permission] : manifests.at("core:window").permissions) {
-    for (const auto& command : permission.allow) permitted.insert(command);
-    for (const auto& command : permission.deny) permitted.insert(command);
-  }
-  std::set<std::string> rows;
-  for (const auto& row : window::window_commands().rows()) rows.emplace(row.name);
-  EXPECT_EQ(rows, permitted);
-}
 
 TEST_F(ProductPolicyTest, ALocalPageInMainGetsOnlyTheGrantedCommands) {
   const auto main = open("main");

@@ -1,8 +1,8 @@
 // Every window command as a page calls it: what it answers and what it does
 // to the recorded native window.
 
-#include "veyra/app/app_commands.hpp"
 #include "veyra/app/event_commands.hpp"
+#include "veyra/app/image.hpp"
 #include "veyra/scripts/bootstrap.hpp"
 #include "window_fixture.hpp"
 
@@ -57,8 +57,8 @@ TEST_F(WindowCommandsTest, EachCommandAnswersAndActsOnTheWindowItNames) {
                              R"("size":{"width":3024,"height":1964},"position":{"x":0,"y":0},)"
                              R"("workArea":{"position":{"x":0,"y":50},"size":{"width":3024,"height":1914}},)"
                              R"("scaleFactor":2E0})";
-  // Launchers key the badge and progress by the package's desktop entry.
-  const std::string entry = manager().package_info.name + ".desktop";
+  // Launchers key the badge and progress by the installed desktop file, named for the identifier.
+  const std::string entry = manager().config.identifier + ".desktop";
   const std::vector<Row> rows = {
       // Getters: a new 800 × 600 window at scale 2.
       {"title", "{}", R"(ok "Veyra App")", {}},
@@ -336,9 +336,10 @@ TEST_F(WindowCommandsTest, CloseRunsTheCloseRequestThatAListenerMayPreventAndDes
 
 TEST_F(WindowCommandsTest, IconsComeInlineOrFromTheCallersResourcesAndMustHoldWholePixels) {
   const auto main = open("main");
-  const auto rid = image_commands::new_image(*manager().get_webview("main"), boost::json::parse(rgba_image(4, 1, 1)));
-  ASSERT_TRUE(rid.has_value());
-  EXPECT_EQ(call(main, "set_icon", R"({"value":)" + boost::json::serialize(*rid) + "}"), "ok null");
+  // An image the page made earlier ("plugin:image|new"), in its web view's resources.
+  const auto rid = manager().get_webview("main")->resources().add(
+      std::make_shared<Image>(std::vector<std::uint8_t>{1, 2, 3, 4}, 1, 1));
+  EXPECT_EQ(call(main, "set_icon", R"({"value":)" + std::to_string(rid) + "}"), "ok null");
   drain();
   ASSERT_TRUE(state(main)->attributes.icon);
   EXPECT_EQ(state(main)->attributes.icon->width, 1u);

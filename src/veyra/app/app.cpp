@@ -24,6 +24,22 @@ void forget_window(AppManager& manager, const std::string& label) {
   for (const auto& webview : webviews) manager.forget_webview_state(webview.label());
 }
 
+// A later start of the application, or the desktop's launcher, asks for it
+// again: the main window (the first one the configuration creates) comes back
+// to the front, shown, restored and focused. A window already gone is left so.
+void present_main_window(AppManager& manager) {
+  for (const auto& config : manager.config.app.windows) {
+    if (!config.create) continue;
+    if (auto window = manager.get_window(config.label)) {
+      const auto& native = window->dispatcher();
+      (void)native.show();
+      (void)native.unminimize();
+      (void)native.set_focus();
+    }
+    return;
+  }
+}
+
 }  // namespace
 
 App::App(runtime::NativeRuntime runtime, SetupHook setup, std::shared_ptr<AppManager> manager)
@@ -107,7 +123,10 @@ RunEvent App::on_event_loop_event(runtime::RunEvent event) {
           [](re::Resumed&) -> RunEvent { return app_event::Resumed{}; },
           [](re::MainEventsCleared&) -> RunEvent { return app_event::MainEventsCleared{}; },
           [](re::Opened& e) -> RunEvent { return app_event::Opened{std::move(e.urls)}; },
-          [](re::Reopen& e) -> RunEvent { return app_event::Reopen{e.has_visible_windows}; },
+          [&](re::Reopen& e) -> RunEvent {
+            present_main_window(manager);
+            return app_event::Reopen{e.has_visible_windows};
+          },
           [](re::UserEvent& e) -> RunEvent {
             return std::visit([](runtime::MenuEvent& menu) -> RunEvent { return app_event::MenuEvent{std::move(menu)}; },
                               e.event);

@@ -5,8 +5,9 @@
 #include "veyra/app/bundle_marker.hpp"
 #include "veyra/app/image.hpp"
 #include "veyra/app/resource_release.hpp"
-#include "veyra/config/argument_error.hpp"
 #include "veyra/config/argument_reader.hpp"
+
+#include <fmt/format.h>
 
 #include <array>
 #include <cstdint>
@@ -14,20 +15,6 @@
 
 namespace veyra {
 namespace {
-
-template <typename Record, std::size_t N>
-std::expected<Record, Error> read(std::string_view command, const std::array<config::ArgumentField<Record>, N>& table,
-                                  const boost::json::value& args) {
-  auto record = config::read_arguments(table, args);
-  if (!record) {
-    const auto& error = record.error();
-    if (error.kind == config::ArgumentErrorKind::InvalidValue) {
-      return std::unexpected(Error(ErrorKind::InvalidArgs, {error.key, command, error.cause.message()}));
-    }
-    return std::unexpected(Error::other(error.message(command)));
-  }
-  return std::move(*record);
-}
 
 struct NewImageArgs {
   std::vector<std::uint8_t> rgba;
@@ -43,102 +30,48 @@ struct RidArgs {
 };
 constexpr std::array kRidArgs{config::argument<&RidArgs::rid>("rid")};
 
-std::expected<boost::json::value, Error> add_image(const Webview& caller, NewImageArgs args) {
-  return caller.resources().add(std::make_shared<Image>(std::move(args.rgba), args.width, args.height));
+// Each image and resource command acts on the caller's resource table.
+CommandResult new_image(Invoke& invoke, NewImageArgs args) {
+  auto image = std::make_shared<Image>(std::move(args.rgba), args.width, args.height);
+  return boost::json::value(invoke.message.webview.resources().add(std::move(image)));
 }
 
-std::expected<boost::json::value, Error> image_rgba(const Webview& caller, RidArgs args) {
-  auto image = caller.resources().get<Image>(args.rid);
+CommandResult image_rgba(Invoke& invoke, RidArgs args) {
+  auto image = invoke.message.webview.resources().get<Image>(args.rid);
   if (!image) return std::unexpected(image.error());
   const auto bytes = (*image)->rgba();
   boost::json::array out;
   out.reserve(bytes.size());
   for (auto byte : bytes) out.emplace_back(byte);
-  return out;
+  return boost::json::value(std::move(out));
 }
 
-std::expected<boost::json::value, Error> image_size(const Webview& caller, RidArgs args) {
-  auto image = caller.resources().get<Image>(args.rid);
+CommandResult image_size(Invoke& invoke, RidArgs args) {
+  auto image = invoke.message.webview.resources().get<Image>(args.rid);
   if (!image) return std::unexpected(image.error());
-  return boost::json::object{{"width", (*image)->width()}, {"height", (*image)->height()}};
+  return boost::json::value(boost::json::object{{"width", (*image)->width()}, {"height", (*image)->height()}});
 }
 
-std::expected<boost::json::value, Error> close_by_rid(const Webview& caller, RidArgs args) {
-  if (auto closed = close_resource(caller, args.rid); !closed) return std::unexpected(closed.error());
-  return nullptr;
+CommandResult close_by_rid(Invoke& invoke, RidArgs args) {
+  if (auto closed = close_resource(invoke.message.webview, args.rid); !closed) return std::unexpected(closed.error());
+  return boost::json::value(nullptr);
 }
 
-}  // namespace
-
-namespace app_commands {
-
-boost::json::value name(const AppHandle& app) { return boost::json::string(app.package_info().name); }
-boost::json::value version(const AppHandle& app) { return boost::json::string(app.package_info().version.to_text()); }
-boost::json::value veyra_version() { return boost::json::string(kVeyraVersion); }
-boost::json::value identifier(const AppHandle& app) { return boost::json::string(app.config().identifier); }
-boost::json::value bundle_type() { return boost::json::string(config::to_text(current_bundle_type())); }
-boost::json::value supports_multiple_windows() { return true; }
-
-boost::json::value default_window_icon(const Webview& caller) {
+// A copy of the default window icon as a new image in the caller's table: its id, or null.
+CommandResult default_window_icon(Invoke& invoke) {
+  const auto& caller = invoke.message.webview;
   const auto& icon = caller.app_handle().manager().default_window_icon;
-  if (!icon) return nullptr;
-  return caller.resources().add(std::make_shared<Image>(icon->to_owned()));
+  if (!icon) return boost::json::value(nullptr);
+  return boost::json::value(caller.resources().add(std::make_shared<Image>(icon->to_owned())));
 }
 
-}  // namespace app_commands
-
-namespace image_commands {
-
-std::expected<boost::json::value, Error> new_image(const Webview& caller, const boost::json::value& args) {
-  auto read_args = read("new", kNewImageArgs, args);
-  if (!read_args) return std::unexpected(read_args.error());
-  return add_image(caller, std::move(*read_args));
+// This build decodes no image formats.
+CommandResult no_image_decoding(std::string_view command) {
+  return std::unexpected(
+      Error::other(fmt::format("image decoding is not part of this build: {} needs an image format", command)));
 }
-
-std::expected<boost::json::value, Error> rgba(const Webview& caller, const boost::json::value& args) {
-  auto read_args = read("rgba", kRidArgs, args);
-  if (!read_args) return std::unexpected(read_args.error());
-  return image_rgba(caller, *read_args);
-}
-
-std::expected<boost::json::value, Error> size(const Webview& caller, const boost::json::value& args) {
-  auto read_args = read("size", kRidArgs, args);
-  if (!read_args) return std::unexpected(read_args.error());
-  return image_size(caller, *read_args);
-}
-
-std::expected<boost::json::value, Error> from_bytes() {
-  return std::unexpected(Error::other("image decoding is not part of this build: from_bytes needs an image format"));
-}
-
-std::expected<boost::json::value, Error> from_path() {
-  return std::unexpected(Error::other("image decoding is not part of this build: from_path needs an image format"));
-}
-
-}  // namespace image_commands
-
-namespace resources_commands {
-
-std::expected<boost::json::value, Error> close(const Webview& caller, const boost::json::value& args) {
-  auto read_args = read("close", kRidArgs, args);
-  if (!read_args) return std::unexpected(read_args.error());
-  return close_by_rid(caller, *read_args);
-}
-
-}  // namespace resources_commands
-}  // namespace veyra
-
-// --- the command tables ---
-
-namespace veyra {
-namespace {
 
 struct NoArgs {};
-
-CommandResult json_reply(std::expected<boost::json::value, Error> result) {
-  if (!result) return std::unexpected(std::move(result.error()));
-  return std::move(*result);
-}
 
 struct ThemeArgs {
   std::optional<config::Theme> theme;
@@ -156,6 +89,8 @@ struct DataStoreArgs {
 constexpr std::array kDataStoreArgs{config::argument<&DataStoreArgs::uuid>("uuid")};
 
 const AppHandle& app_of(const Invoke& invoke) { return invoke.message.webview.app_handle(); }
+
+boost::json::value text_value(std::string_view text) { return boost::json::string(text); }
 
 CommandResult set_dock_visibility(Invoke& invoke, DockArgs args) {
   const auto& app = app_of(invoke);
@@ -195,17 +130,19 @@ CommandResult remove_data_store(Invoke& invoke, DataStoreArgs args) {
 
 constexpr std::array<config::ArgumentField<NoArgs>, 0> kNoArgs{};
 
+}  // namespace
+
 const CommandTable& app_command_table() {
   static const CommandTable table{
-      command("name", [](Invoke& i) -> CommandResult { return app_commands::name(app_of(i)); }),
-      command("version", [](Invoke& i) -> CommandResult { return app_commands::version(app_of(i)); }),
-      command("veyra_version", [](Invoke&) -> CommandResult { return app_commands::veyra_version(); }),
-      command("identifier", [](Invoke& i) -> CommandResult { return app_commands::identifier(app_of(i)); }),
-      command("bundle_type", [](Invoke&) -> CommandResult { return app_commands::bundle_type(); }),
-      command("supports_multiple_windows",
-              [](Invoke&) -> CommandResult { return app_commands::supports_multiple_windows(); }),
-      command("default_window_icon",
-              [](Invoke& i) -> CommandResult { return app_commands::default_window_icon(i.message.webview); }),
+      command("name", [](Invoke& i) -> CommandResult { return text_value(app_of(i).package_info().name); }),
+      command("version",
+              [](Invoke& i) -> CommandResult { return text_value(app_of(i).package_info().version.to_text()); }),
+      command("veyra_version", [](Invoke&) -> CommandResult { return text_value(kVeyraVersion); }),
+      command("identifier", [](Invoke& i) -> CommandResult { return text_value(app_of(i).config().identifier); }),
+      command("bundle_type",
+              [](Invoke&) -> CommandResult { return text_value(config::to_text(current_bundle_type())); }),
+      command("supports_multiple_windows", [](Invoke&) -> CommandResult { return boost::json::value(true); }),
+      command("default_window_icon", default_window_icon),
       command("app_show",
               [](Invoke& i) -> CommandResult {
                 if (auto shown = app_of(i).show(); !shown) return std::unexpected(shown.error());
@@ -232,24 +169,21 @@ const CommandTable& app_command_table() {
 
 const CommandTable& image_command_table() {
   static const CommandTable table{
-      command<kNewImageArgs>(
-          "new", [](Invoke& i, NewImageArgs a) { return json_reply(add_image(i.message.webview, std::move(a))); }),
-      command<kRidArgs>("rgba", [](Invoke& i, RidArgs a) { return json_reply(image_rgba(i.message.webview, a)); }),
-      command<kRidArgs>("size", [](Invoke& i, RidArgs a) { return json_reply(image_size(i.message.webview, a)); }),
-      command("from_bytes", [](Invoke&) -> CommandResult { return json_reply(image_commands::from_bytes()); }),
-      command("from_path", [](Invoke&) -> CommandResult { return json_reply(image_commands::from_path()); }),
+      command<kNewImageArgs>("new", new_image),
+      command<kRidArgs>("rgba", image_rgba),
+      command<kRidArgs>("size", image_size),
+      command("from_bytes", [](Invoke&) { return no_image_decoding("from_bytes"); }),
+      command("from_path", [](Invoke&) { return no_image_decoding("from_path"); }),
   };
   return table;
 }
 
 const CommandTable& resources_command_table() {
   static const CommandTable table{
-      command<kRidArgs>("close", [](Invoke& i, RidArgs a) { return json_reply(close_by_rid(i.message.webview, a)); }),
+      command<kRidArgs>("close", close_by_rid),
   };
   return table;
 }
-
-}  // namespace
 
 std::unique_ptr<Plugin> app_plugin() { return PluginBuilder("app").invoke_handler(app_command_table().handler()).build(); }
 std::unique_ptr<Plugin> image_plugin() {

@@ -1,5 +1,7 @@
 #include "veyra/app/app_error.hpp"
 
+#include "veyra/ipc/bridge_text.hpp"
+
 namespace veyra {
 
 std::string_view fixed_text(ErrorKind kind) {
@@ -11,7 +13,7 @@ std::string_view fixed_text(ErrorKind kind) {
     case ErrorKind::AssetNotFound: return "asset not found: {}";
     case ErrorKind::Json: return "JSON error: {}";
     case ErrorKind::InvalidIcon: return "invalid icon: {}";
-    case ErrorKind::InvalidArgs: return "invalid args `{}` for command `{}`: {}";
+    case ErrorKind::InvalidArgs: return ipc::fixed_text(ipc::BridgeText::InvalidArgs);
     case ErrorKind::Setup: return "error encountered during setup hook: {}";
     case ErrorKind::PluginInitialization: return "failed to initialize plugin `{}`: {}";
     case ErrorKind::InvalidUrl: return "invalid url: {}";

@@ -2,9 +2,9 @@
 
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/event_bus.hpp"
-#include "veyra/config/argument_error.hpp"
 #include "veyra/config/json_decode.hpp"
 #include "veyra/event/event_name.hpp"
+#include "veyra/ipc/bridge_text.hpp"
 
 #include <boost/json/serialize.hpp>
 
@@ -20,8 +20,7 @@ std::expected<const boost::json::value*, Error> required(std::string_view comman
   const auto* object = args.if_object();
   const auto* found = object != nullptr ? object->if_contains(key) : nullptr;
   if (found == nullptr) {
-    return std::unexpected(
-        Error::other(config::make_argument_error(config::ArgumentErrorKind::MissingKey, key).message(command)));
+    return std::unexpected(Error::other(ipc::bridge_text(ipc::BridgeText::MissingKey, {command, key})));
   }
   return found;
 }

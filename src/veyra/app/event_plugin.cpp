@@ -3,8 +3,8 @@
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/bridge/command_table.hpp"
 #include "veyra/app/event_commands.hpp"
-#include "veyra/config/argument_error.hpp"
 #include "veyra/event/page_scripts.hpp"
+#include "veyra/ipc/bridge_text.hpp"
 
 #include <exception>
 
@@ -16,8 +16,7 @@ using Body = std::expected<boost::json::value, Error> (*)(const Webview&, const 
 // The call's JSON payload; a bytes payload has no keys, so the first required one is missing.
 const boost::json::value* json_payload(Invoke& invoke, std::string_view first_key) {
   if (const auto* json = std::get_if<boost::json::value>(&invoke.message.payload)) return json;
-  invoke.resolver.reject(
-      config::make_argument_error(config::ArgumentErrorKind::BytesPayload, first_key).message(invoke.message.command));
+  invoke.resolver.reject(ipc::bridge_text(ipc::BridgeText::BytesPayload, {invoke.message.command, first_key}));
   return nullptr;
 }
 
@@ -59,6 +58,8 @@ CommandRow listen_row() {
                     }};
 }
 
+}  // namespace
+
 const CommandTable& event_command_table() {
   static const CommandTable table{
       listen_row(),
@@ -68,8 +69,6 @@ const CommandTable& event_command_table() {
   };
   return table;
 }
-
-}  // namespace
 
 std::unique_ptr<Plugin> event_plugin() {
   return PluginBuilder("event")

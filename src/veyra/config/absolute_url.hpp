@@ -17,14 +17,10 @@ struct AbsoluteUrl {
   friend bool operator==(const AbsoluteUrl&, const AbsoluteUrl&) = default;
 };
 
-// The URL when `text` parses as an absolute URL, otherwise nothing.
-//
-// Interim rule until the WHATWG parser is wired in: after trimming leading and
-// trailing C0 controls and spaces, the text must start with a scheme (an
-// ASCII letter, then letters, digits, "+", "-" or ".") followed by ":"; for
-// "http" and "https" a non-empty host must follow "//". The scheme and the
-// host of http(s) URLs are lower-cased and an empty path becomes "/"; the rest
-// of the text is kept as it is.
+// The URL when `text` parses, without a base, as a WHATWG URL (url/url.hpp);
+// otherwise nothing. `href` is the parser's serialisation: leading and trailing
+// C0 controls and spaces trimmed, scheme and host lower-cased, a default port
+// dropped, the path normalised ("https://A.example:443" gives "https://a.example/").
 std::optional<AbsoluteUrl> parse_absolute_url(std::string_view text);
 
 }  // namespace veyra::config

@@ -1,6 +1,6 @@
 #pragma once
-// Why a command's arguments could not be read. The texts name the command,
-// which the reader does not know: the caller passes it to message().
+// Why a command's arguments could not be read. The page's texts, which name
+// the command as well, are the bridge's (ipc/arguments.hpp).
 
 #include "veyra/config/config_error.hpp"
 
@@ -28,9 +28,6 @@ struct ArgumentError {
   ArgumentErrorKind kind{};
   std::string key{};
   ConfigError cause{};  // InvalidValue only
-
-  // The display text for a call of `command`.
-  std::string message(std::string_view command) const;
 
   friend bool operator==(const ArgumentError&, const ArgumentError&) = default;
 };

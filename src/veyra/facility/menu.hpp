@@ -25,6 +25,8 @@ enum class MenuNodeKind : std::uint8_t { Submenu, Item, Check, IconItem, Predefi
 enum class MenuAction : std::uint8_t {
   Separator, Copy, Cut, Paste, SelectAll, Undo, Redo, Minimize, Maximize, Fullscreen,
   Hide, HideOthers, ShowAll, CloseWindow, Quit, About, Services, BringAllToFront,
+  // The focused web view's: the print dialog, reload, and zoom in steps.
+  Print, Reload, ZoomIn, ZoomOut, ActualSize,
 };
 
 // AppKit's key equivalent: the character an item answers to and its modifier
@@ -84,6 +86,7 @@ struct MenuNode {
   MenuAction action = MenuAction::Separator;         // predefined items
   std::optional<MenuIcon> icon;                      // an image icon, 18 points high
   std::optional<std::string> named_icon;             // AppKit's image name
+  std::optional<std::string> freedesktop_icon;       // the same icon's freedesktop name
   std::optional<AboutPanel> about;                   // the About item
   std::vector<MenuNode> children;
   friend bool operator==(const MenuNode&, const MenuNode&) = default;

@@ -1,5 +1,6 @@
 #include "veyra/ipc/channel_wire.hpp"
 
+#include "veyra/ipc/bridge_text.hpp"
 #include "veyra/ipc/format_callback.hpp"
 #include "veyra/ipc/header_map.hpp"
 
@@ -13,8 +14,7 @@ std::expected<std::uint32_t, std::string> parse_channel_argument(const boost::js
     if (auto id = parse_u32_decimal(text->subview().substr(kChannelPrefix.size()))) return *id;
   }
   const std::string shown = value.is_string() ? std::string(value.get_string()) : boost::json::serialize(value);
-  return std::unexpected(
-      fmt::format("invalid channel value `{}`, expected a string in the `{}ID` format", shown, kChannelPrefix));
+  return std::unexpected(bridge_text(BridgeText::InvalidChannel, {shown}));
 }
 
 bool fits_inline(const InvokeResponseBody& body) noexcept {

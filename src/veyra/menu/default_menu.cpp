@@ -6,6 +6,11 @@
 namespace veyra::menu {
 namespace {
 
+struct ReservedItem {
+  std::string_view id;
+  PredefinedKind kind;
+};
+
 // Predefined items without text, in order; each takes a generated id.
 std::expected<std::vector<MenuItemKind>, MenuError> predefined_items(
     const MenuModel& model, std::initializer_list<PredefinedKind> kinds,
@@ -30,6 +35,27 @@ std::expected<Submenu, MenuError> submenu(
   return Submenu::with_items(model, title, true, *items);
 }
 
+// The web view's items and the separators beside them carry reserved ids, so
+// that they take nothing from the id counter: the ids of the rest of the menu,
+// and those of every object made after it, stay where they were.
+std::vector<MenuItemKind> reserved_items(const MenuModel& model,
+                                         std::initializer_list<ReservedItem> items) {
+  std::vector<MenuItemKind> out;
+  out.reserve(items.size());
+  for (const auto& [id, kind] : items) {
+    out.emplace_back(PredefinedMenuItem::with_id(model, MenuId(id), kind));
+  }
+  return out;
+}
+
+// `first` followed by `second`.
+std::expected<std::vector<MenuItemKind>, MenuError> joined(
+    std::vector<MenuItemKind> first, std::expected<std::vector<MenuItemKind>, MenuError> second) {
+  if (!second) return second;
+  first.insert(first.end(), second->begin(), second->end());
+  return first;
+}
+
 }  // namespace
 
 AboutMetadata default_about_metadata(const DefaultMenuInfo& info) {
@@ -45,10 +71,12 @@ std::expected<Menu, MenuError> default_menu(const MenuModel& model, const Defaul
   using enum PredefinedKind;
   const AboutMetadata about = default_about_metadata(info);
 
-  auto window = submenu(model, kWindowMenuId, "Window",
+  // Titles carry the usual mnemonics, which the Linux facility shows (Alt+F
+  // opens File); the shown texts are the plain words.
+  auto window = submenu(model, kWindowMenuId, "&Window",
                         predefined_items(model, {Minimize, Maximize, Separator, CloseWindow}));
   if (!window) return std::unexpected(window.error());
-  auto help = submenu(model, kHelpMenuId, "Help", std::vector<MenuItemKind>{});
+  auto help = submenu(model, kHelpMenuId, "&Help", std::vector<MenuItemKind>{});
   if (!help) return std::unexpected(help.error());
   auto application = submenu(
       model, std::nullopt, info.package_name,
@@ -56,12 +84,21 @@ std::expected<Menu, MenuError> default_menu(const MenuModel& model, const Defaul
                        {About, Separator, Services, Separator, Hide, HideOthers, Separator, Quit},
                        about));
   if (!application) return std::unexpected(application.error());
-  auto file = submenu(model, std::nullopt, "File", predefined_items(model, {CloseWindow}));
+  auto file = submenu(model, std::nullopt, "&File",
+                      joined(reserved_items(model, {{kPrintItemId, Print}, {kSeparatorItemId, Separator}}),
+                             predefined_items(model, {CloseWindow})));
   if (!file) return std::unexpected(file.error());
-  auto edit = submenu(model, std::nullopt, "Edit",
+  auto edit = submenu(model, std::nullopt, "&Edit",
                       predefined_items(model, {Undo, Redo, Separator, Cut, Copy, Paste, SelectAll}));
   if (!edit) return std::unexpected(edit.error());
-  auto view = submenu(model, std::nullopt, "View", predefined_items(model, {Fullscreen}));
+  auto view = submenu(model, std::nullopt, "&View",
+                      joined(reserved_items(model, {{kReloadItemId, Reload},
+                                                    {kSeparatorItemId, Separator},
+                                                    {kZoomInItemId, ZoomIn},
+                                                    {kZoomOutItemId, ZoomOut},
+                                                    {kActualSizeItemId, ActualSize},
+                                                    {kSeparatorItemId, Separator}}),
+                             predefined_items(model, {Fullscreen})));
   if (!view) return std::unexpected(view.error());
 
   const std::vector<MenuItemKind> submenus{*application, *file, *edit, *view, *window, *help};

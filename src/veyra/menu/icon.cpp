@@ -5,36 +5,81 @@
 namespace veyra::menu {
 namespace {
 
+// The page's name, whether AppKit provides it as a template, and the closest
+// icon of the freedesktop naming scheme, which the Linux facility draws.
 struct IconName {
   std::string_view name;
   bool is_template;
+  std::string_view freedesktop;
 };
 
 constexpr std::array<IconName, kNativeIconCount> kIcons = {{
-    {"Add", true}, {"Advanced", false}, {"Bluetooth", true}, {"Bookmarks", true},
-    {"Caution", false}, {"ColorPanel", false}, {"ColumnView", true}, {"Computer", false},
-    {"EnterFullScreen", true}, {"Everyone", false}, {"ExitFullScreen", true},
-    {"FlowView", true}, {"Folder", false}, {"FolderBurnable", false}, {"FolderSmart", false},
-    {"FollowLinkFreestanding", true}, {"FontPanel", false}, {"GoLeft", true},
-    {"GoRight", true}, {"Home", true}, {"IChatTheater", true}, {"IconView", true},
-    {"Info", false}, {"InvalidDataFreestanding", true}, {"LeftFacingTriangle", true},
-    {"ListView", true}, {"LockLocked", true}, {"LockUnlocked", true},
-    {"MenuMixedState", true}, {"MenuOnState", true}, {"MobileMe", false},
-    {"MultipleDocuments", false}, {"Network", false}, {"Path", true},
-    {"PreferencesGeneral", false}, {"QuickLook", true}, {"RefreshFreestanding", true},
-    {"Refresh", true}, {"Remove", true}, {"RevealFreestanding", true},
-    {"RightFacingTriangle", true}, {"Share", true}, {"Slideshow", true},
-    {"SmartBadge", true}, {"StatusAvailable", false}, {"StatusNone", false},
-    {"StatusPartiallyAvailable", false}, {"StatusUnavailable", false},
-    {"StopProgressFreestanding", true}, {"StopProgress", true}, {"TrashEmpty", false},
-    {"TrashFull", false}, {"User", false}, {"UserAccounts", false}, {"UserGroup", false},
-    {"UserGuest", false},
+    {"Add", true, "list-add"},
+    {"Advanced", false, "preferences-system"},
+    {"Bluetooth", true, "bluetooth"},
+    {"Bookmarks", true, "user-bookmarks"},
+    {"Caution", false, "dialog-warning"},
+    {"ColorPanel", false, "applications-graphics"},
+    {"ColumnView", true, "view-dual"},
+    {"Computer", false, "computer"},
+    {"EnterFullScreen", true, "view-fullscreen"},
+    {"Everyone", false, "system-users"},
+    {"ExitFullScreen", true, "view-restore"},
+    {"FlowView", true, "view-paged"},
+    {"Folder", false, "folder"},
+    {"FolderBurnable", false, "media-optical"},
+    {"FolderSmart", false, "folder-saved-search"},
+    {"FollowLinkFreestanding", true, "go-jump"},
+    {"FontPanel", false, "preferences-desktop-font"},
+    {"GoLeft", true, "go-previous"},
+    {"GoRight", true, "go-next"},
+    {"Home", true, "go-home"},
+    {"IChatTheater", true, "camera-web"},
+    {"IconView", true, "view-grid"},
+    {"Info", false, "dialog-information"},
+    {"InvalidDataFreestanding", true, "dialog-error"},
+    {"LeftFacingTriangle", true, "pan-start"},
+    {"ListView", true, "view-list"},
+    {"LockLocked", true, "changes-prevent"},
+    {"LockUnlocked", true, "changes-allow"},
+    {"MenuMixedState", true, "list-remove"},
+    {"MenuOnState", true, "object-select"},
+    {"MobileMe", false, "weather-overcast"},
+    {"MultipleDocuments", false, "edit-copy"},
+    {"Network", false, "network-wired"},
+    {"Path", true, "view-more-horizontal"},
+    {"PreferencesGeneral", false, "preferences-other"},
+    {"QuickLook", true, "edit-find"},
+    {"RefreshFreestanding", true, "view-refresh"},
+    {"Refresh", true, "view-refresh"},
+    {"Remove", true, "list-remove"},
+    {"RevealFreestanding", true, "document-open"},
+    {"RightFacingTriangle", true, "pan-end"},
+    {"Share", true, "document-send"},
+    {"Slideshow", true, "x-office-presentation"},
+    {"SmartBadge", true, "emblem-system"},
+    {"StatusAvailable", false, "user-available"},
+    {"StatusNone", false, "user-offline"},
+    {"StatusPartiallyAvailable", false, "user-away"},
+    {"StatusUnavailable", false, "user-busy"},
+    {"StopProgressFreestanding", true, "process-stop"},
+    {"StopProgress", true, "process-stop"},
+    {"TrashEmpty", false, "user-trash"},
+    {"TrashFull", false, "user-trash-full"},
+    {"User", false, "avatar-default"},
+    {"UserAccounts", false, "system-users"},
+    {"UserGroup", false, "system-users"},
+    {"UserGuest", false, "user-info"},
 }};
 
 }  // namespace
 
 std::string_view native_icon_name(NativeIcon icon) {
   return kIcons[static_cast<std::size_t>(icon)].name;
+}
+
+std::string_view freedesktop_icon_name(NativeIcon icon) {
+  return kIcons[static_cast<std::size_t>(icon)].freedesktop;
 }
 
 std::optional<NativeIcon> native_icon_from_name(std::string_view name) {

@@ -34,6 +34,9 @@ std::optional<NativeIcon> native_icon_from_name(std::string_view name);
 // The AppKit image constant: "NSImageName", the name, and "Template" for the
 // icons AppKit provides as templates ("NSImageNameAddTemplate").
 std::string appkit_image_name(NativeIcon icon);
+// The closest icon of the freedesktop icon naming scheme ("list-add"), which
+// the Linux facility looks up in the desktop's icon theme.
+std::string_view freedesktop_icon_name(NativeIcon icon);
 
 // Icons are shown this many points high.
 inline constexpr std::uint32_t kIconPoints = 18;

@@ -512,11 +512,24 @@ std::expected<PredefinedMenuItem, MenuError> PredefinedMenuItem::create(
   }
   auto node = make_node(model, ObjectKind::Predefined, std::nullopt);
   node->description.predefined = kind;
-  const std::string raw =
-      text ? std::string(*text) : predefined_default_raw_text(kind, model.app_name());
-  set_texts(node->description, shown_text(raw), gtk_mnemonic_text(raw));
+  if (text) {
+    set_texts(node->description, shown_text(*text), gtk_mnemonic_text(*text));
+  } else {
+    // The default text, in the Linux facility's word where that differs.
+    set_texts(node->description, predefined_default_text(kind, model.app_name()),
+              gtk_mnemonic_text(predefined_linux_raw_text(kind, model.app_name())));
+  }
   node->description.enabled = true;
   node->description.about = std::move(about);
+  return PredefinedMenuItem(model.state(), std::move(node));
+}
+
+PredefinedMenuItem PredefinedMenuItem::with_id(const MenuModel& model, MenuId id, PredefinedKind kind) {
+  auto node = make_node(model, ObjectKind::Predefined, std::move(id));
+  node->description.predefined = kind;
+  set_texts(node->description, predefined_default_text(kind, model.app_name()),
+            gtk_mnemonic_text(predefined_linux_raw_text(kind, model.app_name())));
+  node->description.enabled = true;
   return PredefinedMenuItem(model.state(), std::move(node));
 }
 

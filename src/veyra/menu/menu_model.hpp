@@ -198,6 +198,8 @@ class PredefinedMenuItem : public MenuHandle {
   static std::expected<PredefinedMenuItem, MenuError> create(
       const MenuModel& model, PredefinedKind kind, std::optional<std::string_view> text = {},
       std::optional<AboutMetadata> about = {});
+  // The same with a given id, which takes nothing from the id counter.
+  static PredefinedMenuItem with_id(const MenuModel& model, MenuId id, PredefinedKind kind);
   PredefinedKind kind() const;
   std::string text() const;
   void set_text(std::string_view text) const;

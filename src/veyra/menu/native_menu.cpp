@@ -9,7 +9,7 @@
 namespace veyra::menu {
 namespace {
 
-static_assert(static_cast<std::size_t>(facility::MenuAction::BringAllToFront) + 1 == kPredefinedKindCount);
+static_assert(static_cast<std::size_t>(facility::MenuAction::ActualSize) + 1 == kPredefinedKindCount);
 
 // Submenus nested deeper than this show no children: the model allows any
 // depth, and both the description and native toolkits build it recursively.
@@ -78,7 +78,9 @@ facility::MenuNode describe_node(const MenuItemKind& item, NativeMenu& menu, int
     if (const auto* image = std::get_if<Image>(&*d.icon)) {
       node.icon = native_icon(*image);
     } else {
-      node.named_icon = appkit_image_name(std::get<NativeIcon>(*d.icon));
+      const auto named = std::get<NativeIcon>(*d.icon);
+      node.named_icon = appkit_image_name(named);
+      node.freedesktop_icon = std::string(freedesktop_icon_name(named));
     }
   }
   menu.objects.insert_or_assign(node.key, item);

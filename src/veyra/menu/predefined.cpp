@@ -19,7 +19,9 @@ constexpr LinuxShortcut ctrl(std::string_view key, bool shift = false) {
 }
 
 // Indexed by PredefinedKind. On Linux the Cmd shortcuts become Ctrl ones, and
-// Fullscreen takes F11 (Ctrl+F stays the page's find).
+// Fullscreen takes F11 (Ctrl+F stays the page's find). Zoom In answers "=",
+// the key that carries "+" on most layouts; the Linux facility binds Ctrl++
+// and F5 (Reload) besides.
 const std::array<PredefinedInfo, kPredefinedKindCount> kTable = {{
     {"Separator", "", false, "", std::nullopt, std::nullopt, true},
     {"Copy", "&Copy", false, "copy:", cmd(U'c'), ctrl("c"), true},
@@ -29,7 +31,7 @@ const std::array<PredefinedInfo, kPredefinedKindCount> kTable = {{
     {"Undo", "Undo", false, "undo:", cmd(U'z'), ctrl("z"), true},
     {"Redo", "Redo", false, "redo:", cmd(U'z', kAppKitShift), ctrl("z", true), true},
     {"Minimize", "&Minimize", false, "performMiniaturize:", cmd(U'm'), ctrl("m"), true},
-    {"Maximize", "Zoom", false, "performZoom:", std::nullopt, std::nullopt, true},
+    {"Maximize", "Zoom", false, "performZoom:", std::nullopt, std::nullopt, true, "Ma&ximize"},
     {"Fullscreen", "Toggle Full Screen", false, "toggleFullScreen:",
      cmd(U'f', kAppKitControl), LinuxShortcut{.key = "F11"}, true},
     {"Hide", "Hide ", true, "hide:", cmd(U'h'), std::nullopt, false},
@@ -42,6 +44,11 @@ const std::array<PredefinedInfo, kPredefinedKindCount> kTable = {{
     {"Services", "Services", false, "", std::nullopt, std::nullopt, false},
     {"BringAllToFront", "Bring All to Front", false, "arrangeInFront:", std::nullopt,
      std::nullopt, false},
+    {"Print", "&Print\u2026", false, "print:", cmd(U'p'), ctrl("p"), true},
+    {"Reload", "&Reload", false, "reload:", cmd(U'r'), ctrl("r"), true},
+    {"ZoomIn", "Zoom &In", false, "zoomIn:", cmd(U'='), ctrl("equal"), true},
+    {"ZoomOut", "Zoom &Out", false, "zoomOut:", cmd(U'-'), ctrl("minus"), true},
+    {"ActualSize", "&Actual Size", false, "zoomImageToActualSize:", cmd(U'0'), ctrl("0"), true},
 }};
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -53,20 +60,34 @@ const PredefinedInfo& predefined_info(PredefinedKind kind) {
 }
 
 std::optional<PredefinedKind> predefined_kind_from_name(std::string_view name) {
-  for (std::size_t i = 0; i < kTable.size(); ++i) {
+  for (std::size_t i = 0; i < kPageNamedKindCount; ++i) {
     if (kTable[i].name == name) return static_cast<PredefinedKind>(i);
   }
   return std::nullopt;
 }
 
-std::string predefined_default_raw_text(PredefinedKind kind, std::string_view app_name) {
-  const PredefinedInfo& info = predefined_info(kind);
-  std::string text(info.default_text);
+namespace {
+
+std::string raw_text(std::string_view default_text, const PredefinedInfo& info,
+                     std::string_view app_name) {
+  std::string text(default_text);
   if (info.appends_app_name) text += app_name;
   std::string_view trimmed = text;
   while (!trimmed.empty() && is_space(trimmed.front())) trimmed.remove_prefix(1);
   while (!trimmed.empty() && is_space(trimmed.back())) trimmed.remove_suffix(1);
   return std::string(trimmed);
+}
+
+}  // namespace
+
+std::string predefined_default_raw_text(PredefinedKind kind, std::string_view app_name) {
+  const PredefinedInfo& info = predefined_info(kind);
+  return raw_text(info.default_text, info, app_name);
+}
+
+std::string predefined_linux_raw_text(PredefinedKind kind, std::string_view app_name) {
+  const PredefinedInfo& info = predefined_info(kind);
+  return raw_text(info.linux_text.empty() ? info.default_text : info.linux_text, info, app_name);
 }
 
 std::string predefined_default_text(PredefinedKind kind, std::string_view app_name) {

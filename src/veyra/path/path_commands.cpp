@@ -114,7 +114,8 @@ CommandResult resolve(Invoke&, PathsArgs args) {
   return boost::json::value(boost::json::string(path::resolve(cwd.native(), args.paths)));
 }
 
-const CommandTable& path_command_table() {
+// In this namespace "resolve" is the command's body; outside it, path::resolve as well.
+const CommandTable& commands() {
   static const CommandTable table{
       command<kResolveDirectoryArgs>("resolve_directory", resolve_directory),
       command<kPathsArgs>("resolve", resolve),
@@ -144,6 +145,8 @@ const CommandTable& path_command_table() {
 }
 
 }  // namespace
+
+const CommandTable& path_command_table() { return commands(); }
 
 Layout layout_for(std::string_view os_name) { return os_name == "macos" ? Layout::MacOs : Layout::Xdg; }
 

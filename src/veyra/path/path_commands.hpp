@@ -10,11 +10,14 @@
 #include <string_view>
 
 namespace veyra {
+class CommandTable;
 class Plugin;
 }
 
 namespace veyra::path {
 
+// The command table (built once).
+const CommandTable& path_command_table();
 // The "path" plugin with its command table.
 std::unique_ptr<Plugin> path_plugin();
 

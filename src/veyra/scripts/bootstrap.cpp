@@ -8,7 +8,6 @@
 #include "veyra/scripts/ipc.js.hpp"
 #include "veyra/scripts/metadata.js.hpp"
 #include "veyra/scripts/pattern.js.hpp"
-#include "veyra/scripts/print.js.hpp"
 #include "veyra/scripts/process_ipc_message_fn.js.hpp"
 #include "veyra/scripts/template.hpp"
 #include "veyra/scripts/zoom.js.hpp"
@@ -81,7 +80,6 @@ std::string wrap_plugin_script(std::string_view script) {
 }
 
 std::string drag_region_script(std::string_view os_name) { return render_with_os(kDragRegionTemplate, os_name); }
-std::string print_script() { return std::string(kPrintTemplate); }
 std::string zoom_script(std::string_view os_name) { return render_with_os(kZoomTemplate, os_name); }
 
 }  // namespace veyra::scripts

@@ -41,8 +41,6 @@ std::string wrap_plugin_script(std::string_view script);
 
 // The window plugin's drag regions.
 std::string drag_region_script(std::string_view os_name);
-// The web view plugin's `window.print` override.
-std::string print_script();
 // Page zoom keys, for web views that enable them.
 std::string zoom_script(std::string_view os_name);
 

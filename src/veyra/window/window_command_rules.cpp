@@ -46,7 +46,7 @@ std::optional<std::int64_t> macos_material(const config::WindowEffectsConfig& co
   return std::nullopt;
 }
 
-std::string desktop_entry_name(std::string_view package_name) { return fmt::format("{}.desktop", package_name); }
+std::string desktop_entry_name(std::string_view identifier) { return fmt::format("{}.desktop", identifier); }
 
 std::expected<facility::Icon, std::string> icon_from_rgba(std::span<const std::uint8_t> rgba, std::uint32_t width,
                                                           std::uint32_t height) {

@@ -23,9 +23,9 @@ std::string_view title_before_nul(std::string_view title);
 // effect view knows (effects of other platforms are skipped), or none.
 std::optional<std::int64_t> macos_material(const config::WindowEffectsConfig& config);
 
-// The desktop entry that launchers key the badge count and progress by:
-// the package name followed by ".desktop".
-std::string desktop_entry_name(std::string_view package_name);
+// The desktop entry that launchers key the badge count and progress by: the
+// installed desktop file, named for the application identifier.
+std::string desktop_entry_name(std::string_view identifier);
 
 // RGBA bytes as a window icon. The text (after "invalid icon: ") when the bytes
 // are not whole 4-byte pixels or not exactly width × height of them; the

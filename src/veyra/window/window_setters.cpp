@@ -5,7 +5,7 @@
 // changes nothing.
 #include "veyra/app/js_image.hpp"
 #include "veyra/app/webview.hpp"
-#include "veyra/config/package_info.hpp"
+#include "veyra/config/config.hpp"
 #include "veyra/runtime/page_geometry.hpp"
 #include "veyra/runtime/window_values.hpp"
 #include "veyra/window/window_command_rows.hpp"
@@ -45,8 +45,8 @@ std::expected<std::optional<runtime::Size>, Error> optional_size_of(const Invoke
   return std::optional(*size);
 }
 
-// Where launchers key badge counts and progress: "<package>.desktop".
-std::string desktop_entry(const Window& window) { return desktop_entry_name(window.app_handle().package_info().name); }
+// Where launchers key badge counts and progress: "<identifier>.desktop".
+std::string desktop_entry(const Window& window) { return desktop_entry_name(window.app_handle().config().identifier); }
 
 // Runs `operation` on the named window once `value` converted.
 template <typename T, typename Operation>

@@ -22,19 +22,18 @@
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
+import { freePort, listen, startXvfb, waitForDriver, waitForFile } from './harness.mjs';
 import assert from 'node:assert/strict';
 
 const require = createRequire(import.meta.url);
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 
-const START_UP_DEADLINE_MS = 20000;
 const EXIT_DEADLINE_MS = 30000;
 const SCREENSHOT_DEADLINE_MS = 30000;
 
@@ -57,73 +56,6 @@ function existing(name) {
   const value = setting(name);
   if (!fs.existsSync(value)) throw new Error(`${name}=${value} does not exist`);
   return value;
-}
-
-// Starts Xvfb on a display number it picks itself and answers ":N".
-function startXvfb(children) {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
-                     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-  children.push(xvfb);
-  return new Promise((resolve, reject) => {
-    let text = '';
-    xvfb.on('error', reject);
-    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended (status ${code}) before reporting its display`)));
-    xvfb.stdio[3].on('data', (chunk) => {
-      text += chunk.toString();
-      if (text.includes('\n')) resolve(`:${text.trim()}`);
-    });
-  });
-}
-
-function listen(server, port = 0) {
-  return new Promise((resolve, reject) => {
-    server.once('error', (error) => reject(port === 0 ? error : new Error(
-      `cannot serve the product's page on 127.0.0.1:${port} (${error.code}); ` +
-      'configure another VEYRA_WEBDRIVER_PAGE_PORT')));
-    server.listen(port, '127.0.0.1', () => resolve(server.address().port));
-  });
-}
-
-async function freePort() {
-  const probe = net.createServer();
-  const port = await listen(probe);
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
-}
-
-// Start-up only: the driver says nothing when it is ready, so ask it.
-async function waitForDriver(url, driverProcess) {
-  const deadline = Date.now() + START_UP_DEADLINE_MS;
-  for (;;) {
-    if (driverProcess.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${driverProcess.exitCode}`);
-    try {
-      const response = await fetch(`${url}/status`);
-      if (response.ok) return;
-    } catch {
-      // not listening yet
-    }
-    if (Date.now() > deadline) throw new Error('WebKitWebDriver did not start listening in time');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-// Resolves with the file's text once it exists (the writer renames it into place).
-function waitForFile(file, ms) {
-  return new Promise((resolve, reject) => {
-    const watcher = fs.watch(path.dirname(file));
-    const finish = (error, value) => {
-      clearTimeout(timer);
-      watcher.close();
-      if (error) reject(error); else resolve(value);
-    };
-    const check = () => {
-      if (fs.existsSync(file)) finish(null, fs.readFileSync(file, 'utf8'));
-    };
-    const timer = setTimeout(() => finish(new Error(`${path.basename(file)} was not written in time: ` +
-                                                    'the product did not leave its event loop')), ms);
-    watcher.on('change', check);
-    check();
-  });
 }
 
 // A command that must answer: without compositing a screenshot once waited for

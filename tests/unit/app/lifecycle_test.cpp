@@ -184,5 +184,28 @@ TEST(LifecycleDeathTest, AFailingSetupHookStopsTheProgram) {
       ::testing::ExitedWithCode(101), "Failed to setup app: error encountered during setup hook: no network");
 }
 
+// A later start of the application (or the launcher) reopens it: the main
+// window, the first the configuration creates, comes back shown, restored and
+// focused, whatever became of it, and the application sees Reopen.
+TEST_F(LifecycleTest, ReopenPresentsTheMainWindow) {
+  build(Builder("macos"), testing::test_context({window_config("main"), window_config("other")}));
+  facility.loop().set_return_when_idle(true);
+  EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
+  const auto main = manager().get_window("main");
+  const auto other = manager().get_window("other");
+  ASSERT_TRUE(main && other);
+  ASSERT_TRUE(main->dispatcher().minimize());
+  ASSERT_TRUE(main->dispatcher().hide());
+  ASSERT_TRUE(other->dispatcher().set_focus());
+  ASSERT_EQ(main->dispatcher().is_focused(), false);
+
+  post([&] { facility.loop().report(facility::Reopened{true}); });
+  EXPECT_EQ(run(), facility::memory::MemoryEventLoop::kIdle);
+  EXPECT_EQ(events.back(), "Reopen");
+  EXPECT_EQ(main->dispatcher().is_visible(), true);
+  EXPECT_EQ(main->dispatcher().is_minimized(), false);
+  EXPECT_EQ(main->dispatcher().is_focused(), true);
+}
+
 }  // namespace
 }  // namespace veyra

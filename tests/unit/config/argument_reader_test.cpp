@@ -1,4 +1,5 @@
 #include "veyra/config/argument_reader.hpp"
+#include "veyra/ipc/arguments.hpp"
 
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ constexpr std::string_view kComplete = R"({"label":"main","eventId":7,"targets":
 TEST(ArgumentReader, ReadsEachRowByItsKeyAndIgnoresOthers) {
   auto read = read_arguments(kProbeArgs, boost::json::parse(
       R"({"payload":[1,null],"width":12.5,"theme":"dark","other":true,"targets":["a","b"],"eventId":4294967295,"label":"main"})"));
-  ASSERT_TRUE(read.has_value()) << read.error().message("probe");
+  ASSERT_TRUE(read.has_value()) << ipc::argument_error_text(read.error(), "probe");
   EXPECT_EQ(read->label, "main");
   EXPECT_EQ(read->event_id, 4294967295u);
   EXPECT_EQ(read->width, 12.5);
@@ -81,14 +82,14 @@ TEST(ArgumentReader, EachFailureNamesTheKeyAndTheCommand) {
   for (const auto& c : cases) {
     auto read = read_arguments(kProbeArgs, boost::json::parse(c.payload));
     ASSERT_FALSE(read.has_value()) << c.name;
-    EXPECT_EQ(read.error().message("probe"), c.text) << c.name;
+    EXPECT_EQ(ipc::argument_error_text(read.error(), "probe"), c.text) << c.name;
   }
 }
 
 TEST(ArgumentReader, ABytesPayloadFailsTheFirstRequiredKey) {
   auto read = read_arguments_from_bytes(kProbeArgs);
   ASSERT_FALSE(read.has_value());
-  EXPECT_EQ(read.error().message("probe"),
+  EXPECT_EQ(ipc::argument_error_text(read.error(), "probe"),
             "command probe expected a value for key label but the IPC call used a bytes payload");
 
   struct OnlyOptional {
@@ -105,7 +106,7 @@ TEST(ArgumentReader, ARequiredRowWithoutAKeyNeverReads) {
   constexpr std::array kUnnamed{argument<&Unnamed::value>("")};
   auto read = read_arguments(kUnnamed, boost::json::parse(R"({"":"x"})"));
   ASSERT_FALSE(read.has_value());
-  EXPECT_EQ(read.error().message("probe"), "command probe has an argument with no name with a non-optional value");
+  EXPECT_EQ(ipc::argument_error_text(read.error(), "probe"), "command probe has an argument with no name with a non-optional value");
   EXPECT_EQ(read_arguments_from_bytes(kUnnamed).error(), read.error());
 }
 
@@ -119,7 +120,7 @@ TEST(ArgumentError, EveryKindHasItsText) {
   ASSERT_EQ(expected.size(), std::size(kAllArgumentErrorKinds));
   for (const auto kind : kAllArgumentErrorKinds) {
     ArgumentError error{kind, "K", make_error(ConfigErrorKind::MissingField, "f")};
-    EXPECT_EQ(error.message("C"), expected.at(kind)) << static_cast<int>(kind);
+    EXPECT_EQ(ipc::argument_error_text(error, "C"), expected.at(kind)) << static_cast<int>(kind);
   }
 }
 

@@ -1,9 +1,8 @@
-// The event, app, image and resources command bodies, called as a page in
-// "main" would call them.
+// The event command bodies, called as a page in "main" would call them. (The
+// app, image and resources sets are called through the bridge, in
+// tests/integration/app_commands_test.cpp.)
 #include "../app/app_fixture.hpp"
-#include "veyra/app/app_commands.hpp"
 #include "veyra/app/event_commands.hpp"
-#include "veyra/app/image.hpp"
 
 #include <gtest/gtest.h>
 #include <boost/json/parse.hpp>
@@ -115,41 +114,6 @@ TEST_F(CommandsTest, AListenFromAReplacedDocumentIsAnsweredButNotRecorded) {
   EXPECT_EQ(manager().listeners.page_record_count(), 0u);
   EXPECT_TRUE(event_commands::listen(caller(), args, generation()).has_value());
   EXPECT_EQ(manager().listeners.page_record_count(), 1u);
-}
-
-TEST_F(CommandsTest, AppCommandsAnswerTheProductsValues) {
-  EXPECT_EQ(json::serialize(app_commands::name(handle())), "\"Tovenmark Dev\"");
-  EXPECT_EQ(json::serialize(app_commands::version(handle())), "\"1.0.0\"");
-  EXPECT_EQ(json::serialize(app_commands::veyra_version()), "\"2.11.5\"");
-  EXPECT_EQ(json::serialize(app_commands::identifier(handle())), "\"com.varnholt.quillet.desktop.dev\"");
-  EXPECT_EQ(json::serialize(app_commands::bundle_type()), "\"app\"");
-  EXPECT_EQ(json::serialize(app_commands::supports_multiple_windows()), "true");
-  // Each call adds a new resource.
-  const auto first = app_commands::default_window_icon(caller());
-  const auto second = app_commands::default_window_icon(caller());
-  ASSERT_TRUE(first.is_number());
-  EXPECT_NE(first, second);
-  auto icon = caller().resources().get<Image>(static_cast<ResourceId>(first.to_number<std::uint64_t>()));
-  ASSERT_TRUE(icon.has_value());
-  EXPECT_TRUE((*icon)->owned());
-}
-
-TEST_F(CommandsTest, ImageAndResourceCommandsWorkOnTheCallersTable) {
-  auto made = image_commands::new_image(caller(), json::parse(R"({"rgba":[1,2,3,4],"width":2,"height":2})"));
-  ASSERT_TRUE(made.has_value()) << made.error().text();
-  const auto rid = std::to_string(made->to_number<std::uint64_t>());
-  const auto by_rid = json::parse(R"({"rid":)" + rid + "}");
-  EXPECT_EQ(text(image_commands::size(caller(), by_rid)), R"({"width":2,"height":2})");
-  EXPECT_EQ(text(image_commands::rgba(caller(), by_rid)), "[1,2,3,4]");
-  EXPECT_EQ(text(resources_commands::close(caller(), by_rid)), "null");
-  EXPECT_EQ(text(resources_commands::close(caller(), by_rid)), "error: The resource id " + rid + " is invalid.");
-  EXPECT_EQ(text(image_commands::size(caller(), by_rid)), "error: The resource id " + rid + " is invalid.");
-  EXPECT_TRUE(text(image_commands::new_image(caller(), json::parse(R"({"rgba":[256],"width":1,"height":1})")))
-                  .starts_with("error: invalid args `rgba` for command `new`"));
-  EXPECT_TRUE(text(image_commands::size(caller(), json::parse(R"({"rid":-1})")))
-                  .starts_with("error: invalid args `rid` for command `size`"));
-  EXPECT_FALSE(image_commands::from_bytes().has_value());
-  EXPECT_NE(image_commands::from_path().error().text().find("from_path"), std::string::npos);
 }
 
 }  // namespace

@@ -18,11 +18,13 @@ struct ItemRow {
   std::string text;
   std::string appkit;  // "" when none, else mask letters and the character
   std::string linux_shortcut;
+  std::string gtk_label = "";  // the Linux facility's label, when not the text
 };
 
 struct SubmenuRow {
   std::string id;
   std::string title;
+  std::string gtk_label;
   std::vector<ItemRow> items;
 };
 
@@ -37,10 +39,13 @@ std::string appkit_text(const std::optional<KeyEquivalent>& equivalent) {
   return text;
 }
 
-TEST(DefaultMenu, SixSubmenusTwentyOneItemsAndTheirIds) {
+// The web view's items (Print…, Reload, Zoom In, Zoom Out, Actual Size) and
+// the separators beside them have reserved ids, so the rest keep "1" to "26".
+TEST(DefaultMenu, SixSubmenusTheirItemsAndTheirIds) {
   using enum PredefinedKind;
+  const std::string sep(kSeparatorItemId);
   const std::vector<SubmenuRow> expected = {
-      {"13", "Tovenmark Dev",
+      {"13", "Tovenmark Dev", "Tovenmark Dev",
        {{"5", About, "About Tovenmark Dev", "", ""},
         {"6", Separator, "", "", ""},
         {"7", Services, "Services", "", ""},
@@ -49,22 +54,33 @@ TEST(DefaultMenu, SixSubmenusTwentyOneItemsAndTheirIds) {
         {"10", HideOthers, "Hide Others", "Cmd+Alt+h", ""},
         {"11", Separator, "", "", ""},
         {"12", Quit, "Quit Tovenmark Dev", "Cmd+q", "<Control>q"}}},
-      {"15", "File", {{"14", CloseWindow, "Close Window", "Cmd+w", "<Control>w"}}},
-      {"23", "Edit",
+      {"15", "File", "_File",
+       {{std::string(kPrintItemId), Print, "Print\u2026", "Cmd+p", "<Control>p", "_Print\u2026"},
+        {sep, Separator, "", "", ""},
+        {"14", CloseWindow, "Close Window", "Cmd+w", "<Control>w", "C_lose Window"}}},
+      {"23", "Edit", "_Edit",
        {{"16", Undo, "Undo", "Cmd+z", "<Control>z"},
         {"17", Redo, "Redo", "Cmd+Shift+z", "<Control><Shift>z"},
         {"18", Separator, "", "", ""},
-        {"19", Cut, "Cut", "Cmd+x", "<Control>x"},
-        {"20", Copy, "Copy", "Cmd+c", "<Control>c"},
-        {"21", Paste, "Paste", "Cmd+v", "<Control>v"},
-        {"22", SelectAll, "Select All", "Cmd+a", "<Control>a"}}},
-      {"25", "View", {{"24", Fullscreen, "Toggle Full Screen", "Cmd+Ctrl+f", "F11"}}},
-      {"__veyra_window_menu__", "Window",
-       {{"1", Minimize, "Minimize", "Cmd+m", "<Control>m"},
-        {"2", Maximize, "Zoom", "", ""},
+        {"19", Cut, "Cut", "Cmd+x", "<Control>x", "Cu_t"},
+        {"20", Copy, "Copy", "Cmd+c", "<Control>c", "_Copy"},
+        {"21", Paste, "Paste", "Cmd+v", "<Control>v", "_Paste"},
+        {"22", SelectAll, "Select All", "Cmd+a", "<Control>a", "Select _All"}}},
+      {"25", "View", "_View",
+       {{std::string(kReloadItemId), Reload, "Reload", "Cmd+r", "<Control>r", "_Reload"},
+        {sep, Separator, "", "", ""},
+        {std::string(kZoomInItemId), ZoomIn, "Zoom In", "Cmd+=", "<Control>equal", "Zoom _In"},
+        {std::string(kZoomOutItemId), ZoomOut, "Zoom Out", "Cmd+-", "<Control>minus", "Zoom _Out"},
+        {std::string(kActualSizeItemId), ActualSize, "Actual Size", "Cmd+0", "<Control>0", "_Actual Size"},
+        {sep, Separator, "", "", ""},
+        {"24", Fullscreen, "Toggle Full Screen", "Cmd+Ctrl+f", "F11"}}},
+      {"__veyra_window_menu__", "Window", "_Window",
+       {{"1", Minimize, "Minimize", "Cmd+m", "<Control>m", "_Minimize"},
+        // Linux says Maximize where macOS says Zoom; the text stays the model's.
+        {"2", Maximize, "Zoom", "", "", "Ma_ximize"},
         {"3", Separator, "", "", ""},
-        {"4", CloseWindow, "Close Window", "Cmd+w", "<Control>w"}}},
-      {"__veyra_help_menu__", "Help", {}},
+        {"4", CloseWindow, "Close Window", "Cmd+w", "<Control>w", "C_lose Window"}}},
+      {"__veyra_help_menu__", "Help", "_Help", {}},
   };
 
   const MenuModel model("Tovenmark Dev");
@@ -72,27 +88,31 @@ TEST(DefaultMenu, SixSubmenusTwentyOneItemsAndTheirIds) {
       default_menu(model, {"Tovenmark Dev", "0.1.0", std::string("Tovenmark"), std::nullopt});
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->id(), "26");
+  EXPECT_EQ(model.next_id(), "27");
 
   std::vector<SubmenuRow> actual;
   std::size_t item_count = 0;
   for (const auto& child : menu->items()) {
     const auto& submenu = std::get<Submenu>(child);
     EXPECT_TRUE(submenu.is_enabled());
-    SubmenuRow row{submenu.id(), submenu.text(), {}};
+    SubmenuRow row{submenu.id(), submenu.text(), submenu.describe().gtk_label, {}};
     for (const auto& entry : submenu.items()) {
       const auto& item = std::get<PredefinedMenuItem>(entry);
       const PredefinedInfo& info = predefined_info(item.kind());
+      const std::string label = item.describe().gtk_label;
       row.items.push_back({item.id(), item.kind(), item.text(), appkit_text(info.key_equivalent),
-                           info.linux_shortcut ? info.linux_shortcut->text() : ""});
+                           info.linux_shortcut ? info.linux_shortcut->text() : "",
+                           label == item.text() ? "" : label});
       ++item_count;
     }
     actual.push_back(std::move(row));
   }
-  EXPECT_EQ(item_count, 21U);
+  EXPECT_EQ(item_count, 29U);
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(actual[i].id, expected[i].id);
     EXPECT_EQ(actual[i].title, expected[i].title);
+    EXPECT_EQ(actual[i].gtk_label, expected[i].gtk_label);
     ASSERT_EQ(actual[i].items.size(), expected[i].items.size()) << expected[i].title;
     for (std::size_t j = 0; j < expected[i].items.size(); ++j) {
       const ItemRow& want = expected[i].items[j];
@@ -102,6 +122,7 @@ TEST(DefaultMenu, SixSubmenusTwentyOneItemsAndTheirIds) {
       EXPECT_EQ(got.text, want.text) << want.id;
       EXPECT_EQ(got.appkit, want.appkit) << want.text;
       EXPECT_EQ(got.linux_shortcut, want.linux_shortcut) << want.text;
+      EXPECT_EQ(got.gtk_label, want.gtk_label) << want.text;
     }
   }
 

@@ -96,7 +96,7 @@ TEST_F(MenuManagerTest, TheBuildInstallsTheDefaultMenuWithItsTexts) {
   EXPECT_EQ(menus().model().next_id(), "27");
   std::size_t items = 0;
   for (const auto& submenu : main_menu->children) items += submenu.children.size();
-  EXPECT_EQ(items, 21U);
+  EXPECT_EQ(items, 29U);
   EXPECT_EQ(main_menu->children[4].id, kWindowMenuId);
   EXPECT_EQ(main_menu->children[5].id, kHelpMenuId);
   EXPECT_TRUE(main_menu->children[5].children.empty());
@@ -124,6 +124,11 @@ TEST_F(MenuManagerTest, PredefinedItemsCarryBothPlatformsShortcuts) {
        facility::MenuAccelerator{false, false, false, false, "F11"}},
       {"Hide Tovenmark Dev", facility::MenuKeyEquivalent{U'h', kCmd}, std::nullopt},
       {"Zoom", std::nullopt, std::nullopt},
+      {"Print\u2026", facility::MenuKeyEquivalent{U'p', kCmd}, facility::MenuAccelerator{true, false, false, false, "p"}},
+      {"Reload", facility::MenuKeyEquivalent{U'r', kCmd}, facility::MenuAccelerator{true, false, false, false, "r"}},
+      {"Zoom In", facility::MenuKeyEquivalent{U'=', kCmd}, facility::MenuAccelerator{true, false, false, false, "equal"}},
+      {"Zoom Out", facility::MenuKeyEquivalent{U'-', kCmd}, facility::MenuAccelerator{true, false, false, false, "minus"}},
+      {"Actual Size", facility::MenuKeyEquivalent{U'0', kCmd}, facility::MenuAccelerator{true, false, false, false, "0"}},
       {"About Tovenmark Dev", std::nullopt, std::nullopt},
   };
   (void)no_gtk;
@@ -273,6 +278,41 @@ TEST_F(MenuManagerTest, NativeMenusFollowTheModel) {
   EXPECT_FALSE(node.enabled);
   ASSERT_TRUE(submenu->append(*MenuItemBuilder("Second").build(menus().model())));
   EXPECT_EQ(facility.main_menu()->children.at(0).children.size(), 2U);
+}
+
+// Print…, Reload and the zoom items act on the key window's web view, as
+// AppKit's responder chain would, and produce no menu event. Zoom stops at
+// its limits however often it is pressed.
+TEST_F(MenuManagerTest, TheWebViewItemsActOnTheFocusedWebViewWithoutAnEvent) {
+  build_with_window();
+  run();
+  const auto& windows = handle().runtime().context().main_thread().windows();
+  ASSERT_EQ(windows.size(), 1U);
+  const auto* window_state = facility.window(windows.begin()->second.inner->id());
+  ASSERT_NE(window_state, nullptr);
+  ASSERT_EQ(window_state->webviews.size(), 1U);
+  const auto* view = facility.webview(window_state->webviews.front());
+  ASSERT_NE(view, nullptr);
+  facility.click_into(window_state->id);
+  const int reloads_before = view->reloads;
+
+  constexpr std::uint8_t kCmd = 8;
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(facility.press_key_equivalent(U'=', kCmd));
+  EXPECT_DOUBLE_EQ(view->zoom, 10);
+  ASSERT_TRUE(facility.press_key_equivalent(U'0', kCmd));
+  EXPECT_DOUBLE_EQ(view->zoom, 1);
+  ASSERT_TRUE(facility.press_key_equivalent(U'=', kCmd));
+  EXPECT_DOUBLE_EQ(view->zoom, 1.2);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(facility.press_key_equivalent(U'-', kCmd));
+  EXPECT_DOUBLE_EQ(view->zoom, 0.2);
+  ASSERT_TRUE(facility.press_key_equivalent(U'0', kCmd));
+  ASSERT_TRUE(facility.press_key_equivalent(U'r', kCmd));
+  ASSERT_TRUE(facility.press_key_equivalent(U'p', kCmd));
+  run();
+  EXPECT_DOUBLE_EQ(view->zoom, 1);
+  EXPECT_EQ(view->reloads, reloads_before + 1);
+  EXPECT_EQ(view->prints, 1);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(MenuManagerTest, QuitAsksWhetherTheApplicationMayEnd) {

@@ -328,13 +328,27 @@ TEST(PredefinedItems, TextsActionsAndShortcutsOnBothPlatforms) {
       {PredefinedKind::Services, "Services", "Services", "", {}, {}, false},
       {PredefinedKind::BringAllToFront, "BringAllToFront", "Bring All to Front",
        "arrangeInFront:", {}, {}, false},
+      // The web view's items of the default menu, which pages cannot name.
+      {PredefinedKind::Print, "Print", "Print\u2026", "print:", KeyEquivalent{U'p', cmd},
+       "<Control>p", true},
+      {PredefinedKind::Reload, "Reload", "Reload", "reload:", KeyEquivalent{U'r', cmd},
+       "<Control>r", true},
+      {PredefinedKind::ZoomIn, "ZoomIn", "Zoom In", "zoomIn:", KeyEquivalent{U'=', cmd},
+       "<Control>equal", true},
+      {PredefinedKind::ZoomOut, "ZoomOut", "Zoom Out", "zoomOut:", KeyEquivalent{U'-', cmd},
+       "<Control>minus", true},
+      {PredefinedKind::ActualSize, "ActualSize", "Actual Size", "zoomImageToActualSize:",
+       KeyEquivalent{U'0', cmd}, "<Control>0", true},
   };
   ASSERT_EQ(std::size(rows), kPredefinedKindCount);
   const MenuModel model("Tovenmark Dev");
   for (const auto& row : rows) {
     const PredefinedInfo& info = predefined_info(row.kind);
     EXPECT_EQ(info.name, row.name);
-    EXPECT_EQ(predefined_kind_from_name(row.name), row.kind);
+    const bool page_named = static_cast<std::size_t>(row.kind) < kPageNamedKindCount;
+    EXPECT_EQ(predefined_kind_from_name(row.name),
+              page_named ? std::optional<PredefinedKind>(row.kind) : std::nullopt)
+        << row.name;
     EXPECT_EQ(info.selector, row.selector) << row.name;
     EXPECT_EQ(info.key_equivalent, row.appkit) << row.name;
     EXPECT_EQ(info.linux_shortcut.has_value(), row.linux_shortcut.has_value()) << row.name;

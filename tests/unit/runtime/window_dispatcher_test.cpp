@@ -192,6 +192,35 @@ TEST_F(RuntimeTest, NativeEventsReachTheCallbackThenTheListeners) {
   EXPECT_EQ(order, (std::vector<std::string>{"callback 0", "listener 0", "callback 7", "listener 7"}));
 }
 
+// One ThemeChanged per window whose theme a change changes: the desktop's
+// style and the application's theme reach windows without a theme of their
+// own; the application's wins over the desktop's; a window's own theme wins
+// over both. The GTK facility behaves alike (its end-to-end test).
+TEST_F(RuntimeTest, ThemeChangesReachOnlyTheWindowsWhoseThemeChanged) {
+  auto follower = create_window({.label = "follower", .width = 400, .height = 300}).dispatcher;
+  auto own = create_window({.label = "own", .width = 400, .height = 300, .theme = config::Theme::Light}).dispatcher;
+  std::vector<std::string> heard;
+  const std::pair<NativeWindowDispatcher*, std::string> windows[] = {{&follower, "follower"}, {&own, "own"}};
+  for (const auto& [window, label] : windows) {
+    window->on_window_event([&heard, label](const WindowEvent& event) {
+      if (const auto* theme = std::get_if<window_event::ThemeChanged>(&event)) {
+        heard.push_back(label + (theme->theme == config::Theme::Dark ? " dark" : " light"));
+      }
+    });
+  }
+  ASSERT_TRUE(runtime.context().post(message::Task{[&] {
+    facility.change_system_theme(config::Theme::Dark);
+    facility.change_system_theme(config::Theme::Dark);  // no change
+    facility.set_application_theme(config::Theme::Light);
+    facility.change_system_theme(config::Theme::Light);  // the application's theme wins
+    facility.change_system_theme(config::Theme::Dark);
+    facility.set_application_theme(std::nullopt);
+    exit_after_queued_work();
+  }}));
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"follower dark", "follower light", "follower dark"}));
+}
+
 TEST_F(RuntimeTest, ListenerIdsComeFromTheirOwnCounters) {
   auto window = create_window({.label = "main"}, "https://example.com/");
   EXPECT_EQ(window.dispatcher.on_window_event([](const WindowEvent&) {}), 0u);

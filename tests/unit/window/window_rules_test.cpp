@@ -43,8 +43,8 @@ TEST(WindowRules, EffectsUseTheFirstMacosKindAndSkipOthers) {
   }
 }
 
-TEST(WindowRules, DesktopEntryIsThePackageNameWithItsSuffix) {
-  EXPECT_EQ(desktop_entry_name("tovenmark-dev"), "tovenmark-dev.desktop");
+TEST(WindowRules, DesktopEntryIsTheDesktopFileNamedForTheIdentifier) {
+  EXPECT_EQ(desktop_entry_name("com.varnholt.quillet.desktop.dev"), "com.varnholt.quillet.desktop.dev.desktop");
 }
 
 TEST(WindowRules, IconBytesMustBeWholePixelsOfTheGivenDimensions) {

@@ -1,7 +1,7 @@
 #include "veyra/app/bridge/channel_plugin.hpp"
 
 #include "veyra/app/bridge/command_table.hpp"
-#include "veyra/core/state_manager.hpp"
+#include "veyra/ipc/arguments.hpp"
 #include "veyra/ipc/channel_data_queue.hpp"
 #include "veyra/ipc/channel_wire.hpp"
 
@@ -11,10 +11,11 @@ namespace {
 CommandResult fetch(Invoke& invoke) {
   const auto header = invoke.message.headers.text(ipc::kChannelIdHeader);
   const auto id = header ? ipc::parse_u32_decimal(*header) : std::nullopt;
-  if (!id) return std::unexpected(Error::other("missing channel id header"));
-  auto* queue = invoke.message.state().try_get<ChannelDataQueue>();
-  auto body = queue != nullptr ? queue->take(*id, invoke.message.webview.dispatcher().webview_id()) : std::nullopt;
-  if (!body) return std::unexpected(Error::other("data not found"));
+  if (!id) return std::unexpected(Error::other(ipc::bridge_text(ipc::BridgeText::MissingChannelId)));
+  auto queue = ipc::managed_state<ChannelDataQueue>(invoke.message.state(), "queue", "fetch");
+  if (!queue) return std::unexpected(Error::other(std::move(queue.error())));
+  auto body = queue->get().take(*id, invoke.message.webview.dispatcher().webview_id());
+  if (!body) return std::unexpected(Error::other(ipc::bridge_text(ipc::BridgeText::ChannelDataNotFound)));
   if (auto* bytes = std::get_if<Bytes>(&*body)) return std::move(*bytes);
   return std::move(std::get<JsonText>(*body));
 }

@@ -1,9 +1,21 @@
 #pragma once
 // Command sets as tables. Each set (window, webview, event, path, app, image,
-// resources, menu, ...) is one file holding one table: a row per command, its
-// name exactly as pages call it ("set_title"), its argument record and its
-// body. The table is built once and never changed; the plugin's invoke
-// handler is the table's. No other code switches over command names.
+// resources, menu, ...) is one table, listed by one function: a row per
+// command, its name exactly as pages call it ("set_title"), its argument record
+// and its body. The table is built once and never changed; the plugin's invoke
+// handler is the table's. No other code switches over command names. A table
+// holds exactly the commands its plugin's manifest names
+// (ipc/access/core_manifest_data.inc); tests/integration/command_manifest_test.cpp
+// walks every set against it.
+//
+// Where a set lives: the table's file holds the records and bodies of a small
+// set (path_commands.cpp, webview_commands.cpp, menu_commands.cpp), and
+// app_commands.cpp holds three small sets, app, image and resources. Two sets
+// keep their bodies apart from the table: the window table
+// (window_commands.cpp) is built from the row kinds and records of
+// window_command_rows.hpp, with bodies in window_queries.cpp,
+// window_setters.cpp and window_create.cpp; the event table (event_plugin.cpp)
+// calls the bodies of event_commands.cpp.
 //
 //   // window_commands.cpp
 //   struct SetTitleArgs {

@@ -2,6 +2,7 @@
 
 #include "veyra/app/app_manager.hpp"
 #include "veyra/ipc/access/access_check.hpp"
+#include "veyra/ipc/bridge_text.hpp"
 
 #include <fmt/format.h>
 
@@ -22,13 +23,17 @@ bool same_key(std::string_view a, std::string_view b) noexcept {
   return diff == 0;
 }
 
+std::string command_not_found_text(std::string_view command) {
+  return ipc::bridge_text(ipc::BridgeText::CommandNotFound, {command});
+}
+
 void run_guarded(Invoke& invoke, auto&& body) {
   try {
     body();
   } catch (const std::exception& e) {
     invoke.resolver.reject(std::string_view(e.what()));
   } catch (...) {
-    invoke.resolver.reject(std::string_view("unknown error"));
+    invoke.resolver.reject(ipc::bridge_text(ipc::BridgeText::CommandThrew));
   }
 }
 
@@ -42,8 +47,6 @@ const acl::Origin& OriginCache::classify(std::string_view serialized, const AppM
   key_ = serialized;
   return *origin_;
 }
-
-std::string command_not_found_text(std::string_view command) { return fmt::format("Command {} not found", command); }
 
 std::string shown_key(std::string_view received) {
   std::string shown;

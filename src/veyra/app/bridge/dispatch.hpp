@@ -1,10 +1,11 @@
 #pragma once
-// Dispatch: the one path every call takes once a transport has parsed it.
-// In order: classify the caller's origin, check the invoke key (a wrong key
-// is dropped without an answer and noted on standard error), build the
-// resolver, ask access control, then route: "plugin:<name>|<command>" to the
-// plugin of that name, anything else to the application's invoke handler.
-// Runs on the loop thread; refusals are answered there at once.
+// Dispatch: the one path every call takes once a transport has parsed it and
+// classified the caller's origin (an OriginCache per transport handler). In
+// order: check the invoke key (a wrong key is dropped without an answer and
+// noted on standard error), build the resolver, ask access control, then
+// route: "plugin:<name>|<command>" to the plugin of that name, anything else
+// to the application's invoke handler. Runs on the loop thread; refusals are
+// answered there at once.
 
 #include "veyra/app/app_handle.hpp"
 #include "veyra/app/bridge/invoke.hpp"
@@ -31,9 +32,6 @@ class OriginCache {
 // Answers through `responder` exactly once, unless the key is wrong.
 void dispatch_invoke(const Webview& webview, ipc::InvokeRequest request, const acl::Origin& origin,
                      InvokeResolver::Responder responder);
-
-// "Command {} not found"
-std::string command_not_found_text(std::string_view command);
 
 // The received key as the wrong-key line shows it: escaped, at most 64 bytes of it.
 std::string shown_key(std::string_view received);

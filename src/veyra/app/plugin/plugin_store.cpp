@@ -1,8 +1,7 @@
 #include "veyra/app/plugin/plugin_store.hpp"
 
 #include "veyra/app/bridge/invoke.hpp"
-
-#include <fmt/format.h>
+#include "veyra/ipc/bridge_text.hpp"
 
 #include <algorithm>
 
@@ -44,7 +43,7 @@ bool PluginStore::extend_api(std::string_view name, Invoke& invoke) {
   for (auto& plugin : plugins_) {
     if (plugin->name() == name) return plugin->extend_api(invoke);
   }
-  invoke.resolver.reject(fmt::format("plugin {} not found", name));
+  invoke.resolver.reject(ipc::bridge_text(ipc::BridgeText::PluginNotFound, {name}));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_download.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
+#include "veyra/facility/gtk/spelling_languages.hpp"
 #include "veyra/facility/gtk/web_extension/script_message_wire.hpp"
 #include "veyra/facility/gtk/web_extension_location.hpp"
 
@@ -47,6 +48,7 @@ GtkBrowsingContext::GtkBrowsingContext(std::optional<std::filesystem::path> data
     connect(context_.get(), "initialize-web-extensions", &on_initialize_web_extensions, &channels_);
   }
   route_downloads(context_.get());
+  enable_spell_checking(context_.get());
 }
 
 GtkBrowsingContext::~GtkBrowsingContext() { g_signal_handlers_disconnect_by_data(context_.get(), &channels_); }

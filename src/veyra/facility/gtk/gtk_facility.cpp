@@ -12,11 +12,13 @@
 
 namespace veyra::facility::gtk {
 std::expected<std::unique_ptr<GtkFacility>, std::string> GtkFacility::create(std::string app_identifier) {
+  name_program(app_identifier);
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     const char* display = g_getenv("DISPLAY");
     return std::unexpected(
         fmt::format("cannot open the display \"{}\" (is an X server running?)", display != nullptr ? display : ""));
   }
+  name_program_class(app_identifier);
   tune_allocation_for_bodies();
   // F10 does not open the menu bar: the page may use the key.
   if (auto* settings = gtk_settings_get_default()) g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
@@ -27,15 +29,27 @@ GtkFacility::GtkFacility(std::string app_identifier)
     : identifier_(std::move(app_identifier)),
       data_dir_(std::filesystem::path(g_get_user_data_dir()) / identifier_),
       cache_dir_(std::filesystem::path(g_get_user_cache_dir()) / identifier_),
-      stores_(std::make_unique<GtkDataStores>(loop_, data_dir_ / "stores")) {
-  if (auto* settings = gtk_settings_get_default()) {
-    gboolean dark = FALSE;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
-    initial_prefer_dark_ = dark != FALSE;
-  }
-}
+      stores_(std::make_unique<GtkDataStores>(loop_, data_dir_ / "stores")) {}
 
 GtkFacility::~GtkFacility() = default;
+
+std::expected<InstanceRole, std::string> GtkFacility::claim_instance(bool unique) {
+  VEYRA_ASSERT_MAIN_THREAD();
+  auto claimed = ApplicationInstance::claim(identifier_, unique);
+  if (!claimed) return std::unexpected(std::move(claimed.error()));
+  instance_ = std::move(*claimed);
+  instance_->on_activate([this] {
+    bool visible = false;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr && !visible; item = item->next) {
+      auto* window = GTK_WINDOW(item->data);
+      visible = gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && gtk_widget_is_visible(GTK_WIDGET(window));
+    }
+    g_list_free(toplevels);
+    loop_.report_later(Reopened{visible});
+  });
+  return instance_->role();
+}
 
 std::optional<std::string> GtkFacility::webview_version() {
   return fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version());
@@ -47,10 +61,7 @@ void GtkFacility::show_application() { hidden_windows_.show_hidden(); }
 
 void GtkFacility::set_application_theme(std::optional<config::Theme> theme) {
   VEYRA_ASSERT_MAIN_THREAD();
-  auto* settings = gtk_settings_get_default();
-  if (settings == nullptr) return;
-  const bool dark = theme ? *theme == config::Theme::Dark : initial_prefer_dark_;
-  g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+  appearance_.set_application_theme(theme);
 }
 
 std::optional<PhysicalPosition<double>> GtkFacility::cursor_position() {

@@ -2,6 +2,8 @@
 // The real Linux facility: GTK 3 windows and WebKitGTK 4.1 web views on X11.
 
 #include "veyra/facility/facility.hpp"
+#include "veyra/facility/gtk/gtk_appearance.hpp"
+#include "veyra/facility/gtk/gtk_application_instance.hpp"
 #include "veyra/facility/gtk/gtk_automation.hpp"
 #include "veyra/facility/gtk/gtk_event_loop.hpp"
 #include "veyra/facility/gtk/gtk_menu.hpp"
@@ -18,11 +20,18 @@ class GtkDataStores;
 
 class GtkFacility final : public Facility {
  public:
-  // main thread. Opens the display (gtk_init). `app_identifier` names the
-  // application's own data and cache directories (XDG), which hold the default
-  // web data store. The error says why the display could not be opened.
+  // main thread. Names the program after `app_identifier` and opens the
+  // display (gtk_init). The identifier also names the application's own data
+  // and cache directories (XDG), which hold the default web data store. The
+  // error says why the display could not be opened.
   static std::expected<std::unique_ptr<GtkFacility>, std::string> create(std::string app_identifier);
   ~GtkFacility() override;
+
+  // main thread, once, before any web view exists. Registers the application
+  // on the session bus (see ApplicationInstance). As the primary instance, each
+  // later start is reported to the loop as Reopened. The error is a start-up
+  // failure.
+  std::expected<InstanceRole, std::string> claim_instance(bool unique);
 
   EventLoop& event_loop() override { return loop_; }
   std::string_view os_name() const override { return "linux"; }
@@ -61,11 +70,12 @@ class GtkFacility final : public Facility {
   GtkMenus menus_{loop_};
   GtkAutomation automation_;
   HiddenWindows hidden_windows_;
+  std::unique_ptr<ApplicationInstance> instance_;
   std::string identifier_;
   std::filesystem::path data_dir_;
   std::filesystem::path cache_dir_;
   std::unique_ptr<GtkDataStores> stores_;  // under <data dir>/stores
-  bool initial_prefer_dark_ = false;
+  GtkAppearance appearance_;
   bool ignore_tls_errors_ = false;
 };
 

@@ -1,36 +1,16 @@
 #include "veyra/facility/gtk/gtk_launcher_entry.hpp"
 
 #include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_session_bus.hpp"
 
 #include <fmt/format.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 namespace veyra::facility::gtk {
 namespace {
 
 constexpr const char* kInterface = "com.canonical.Unity.LauncherEntry";
-
-// The session bus's address without starting a bus: the environment's, else
-// the per-user socket systemd provides. GLib's own lookup would fall back to
-// launching a bus through X11, which a page must not cause.
-std::optional<std::string> session_bus_address() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && *address != '\0') {
-    return std::string(address);
-  }
-  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime_dir == nullptr || *runtime_dir == '\0') return std::nullopt;
-  const std::string socket = fmt::format("{}/bus", runtime_dir);
-  struct stat st{};
-  if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return std::nullopt;
-  gchar* escaped = g_dbus_address_escape_value(socket.c_str());
-  std::string address = fmt::format("unix:path={}", escaped);
-  g_free(escaped);
-  return address;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "veyra/facility/gtk/gtk_menu.hpp"
 
+#include "veyra/core/log.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_window.hpp"
 
@@ -12,6 +13,8 @@
 
 namespace veyra::facility::gtk {
 namespace {
+
+constexpr std::string_view kTarget = "veyra::facility::gtk::menu";
 
 // What an item's "activate" handler needs; freed with the item.
 struct ItemAction {
@@ -72,27 +75,64 @@ GdkPixbuf* icon_pixbuf(const MenuIcon& icon, int height) {
   return scaled;
 }
 
+// The named icon from the desktop's icon theme, 18 pixels square; its
+// symbolic form where the theme has only that. A name the theme lacks draws
+// nothing and is logged once.
+GdkPixbuf* named_pixbuf(const std::string& name) {
+  auto* theme = gtk_icon_theme_get_default();
+  if (theme == nullptr) return nullptr;
+  for (const std::string& candidate : {name, name + "-symbolic"}) {
+    if (gtk_icon_theme_has_icon(theme, candidate.c_str()) == FALSE) continue;
+    if (auto* pixbuf = gtk_icon_theme_load_icon(theme, candidate.c_str(), 18, GTK_ICON_LOOKUP_FORCE_SIZE, nullptr)) {
+      return pixbuf;
+    }
+  }
+  static std::set<std::string> logged;  // main thread
+  if (logged.insert(name).second) log::warn(kTarget, "the icon theme has no icon \"{}\"; none is drawn", name);
+  return nullptr;
+}
+
+// The pixels an item or a submenu shows beside its label, if any.
+GdkPixbuf* node_pixbuf(const MenuNode& node) {
+  if (node.kind != MenuNodeKind::IconItem && node.kind != MenuNodeKind::Submenu) return nullptr;
+  if (node.icon) return icon_pixbuf(*node.icon, 18);
+  if (node.freedesktop_icon) return named_pixbuf(*node.freedesktop_icon);
+  return nullptr;
+}
+
 GtkWidget* labelled_item(const MenuNode& node) {
   if (node.kind == MenuNodeKind::Check) {
     return gtk_check_menu_item_new_with_mnemonic(node.mnemonic_text.c_str());
   }
-  if (node.kind == MenuNodeKind::IconItem && node.icon) {
-    if (auto* pixbuf = icon_pixbuf(*node.icon, 18)) {
-      auto* item = gtk_menu_item_new();
-      auto* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-      auto* image = gtk_image_new_from_pixbuf(pixbuf);
-      g_object_unref(pixbuf);
-      auto* label = gtk_accel_label_new(node.mnemonic_text.c_str());
-      gtk_label_set_use_underline(GTK_LABEL(label), TRUE);
-      gtk_label_set_xalign(GTK_LABEL(label), 0);
-      gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(label), item);
-      gtk_box_pack_start(GTK_BOX(box), image, FALSE, FALSE, 0);
-      gtk_box_pack_end(GTK_BOX(box), label, TRUE, TRUE, 0);
-      gtk_container_add(GTK_CONTAINER(item), box);
-      return item;
-    }
+  if (auto* pixbuf = node_pixbuf(node)) {
+    auto* item = gtk_menu_item_new();
+    auto* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    auto* image = gtk_image_new_from_pixbuf(pixbuf);
+    g_object_unref(pixbuf);
+    auto* label = gtk_accel_label_new(node.mnemonic_text.c_str());
+    gtk_label_set_use_underline(GTK_LABEL(label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(label), item);
+    gtk_box_pack_start(GTK_BOX(box), image, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(box), label, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(item), box);
+    return item;
   }
   return gtk_menu_item_new_with_mnemonic(node.mnemonic_text.c_str());
+}
+
+// Keys the Linux facility binds besides the one the model gives an item: F5
+// reloads, and Ctrl with the "+" key (or the keypad's) zooms in. Not shown.
+void add_extra_accelerators(GtkWidget* item, MenuAction action, GtkAccelGroup* group) {
+  const auto bind = [&](guint key, GdkModifierType mods) {
+    gtk_widget_add_accelerator(item, "activate", group, key, mods, static_cast<GtkAccelFlags>(0));
+  };
+  if (action == MenuAction::Reload) bind(GDK_KEY_F5, static_cast<GdkModifierType>(0));
+  if (action == MenuAction::ZoomIn) {
+    bind(GDK_KEY_plus, GDK_CONTROL_MASK);
+    bind(GDK_KEY_KP_Add, GDK_CONTROL_MASK);
+  }
+  if (action == MenuAction::ZoomOut) bind(GDK_KEY_KP_Subtract, GDK_CONTROL_MASK);
 }
 
 void fill(GtkMenuShell* shell, const std::vector<MenuNode>& nodes, GtkNativeWindow& window,
@@ -104,19 +144,34 @@ GtkWidget* build_item(const MenuNode& node, GtkNativeWindow& window, GtkAccelGro
     if (!shown_on_linux(node.action)) return nullptr;
     if (node.action == MenuAction::Separator) return gtk_separator_menu_item_new();
   }
-  GtkWidget* item = labelled_item(node);
-  gtk_widget_set_sensitive(item, node.enabled ? TRUE : FALSE);
   if (node.kind == MenuNodeKind::Submenu) {
     auto* submenu = gtk_menu_new();
     fill(GTK_MENU_SHELL(submenu), node.children, window, accelerators);
+    // A submenu with nothing to show (the default Help, which macOS fills
+    // with its help search) is not shown.
+    GList* shown = gtk_container_get_children(GTK_CONTAINER(submenu));
+    const bool empty = shown == nullptr;
+    g_list_free(shown);
+    if (empty) {
+      g_object_ref_sink(submenu);
+      g_object_unref(submenu);
+      return nullptr;
+    }
+    GtkWidget* item = labelled_item(node);
+    gtk_widget_set_sensitive(item, node.enabled ? TRUE : FALSE);
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
     return item;
   }
+  GtkWidget* item = labelled_item(node);
+  gtk_widget_set_sensitive(item, node.enabled ? TRUE : FALSE);
   // Set before the handler is connected: setting the state emits "activate".
   if (node.kind == MenuNodeKind::Check) {
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), node.checked ? TRUE : FALSE);
   }
   if (accelerators != nullptr && node.accelerator) add_accelerator(item, *node.accelerator, accelerators);
+  if (accelerators != nullptr && node.kind == MenuNodeKind::Predefined) {
+    add_extra_accelerators(item, node.action, accelerators);
+  }
   connect_action(item, ItemAction{&window, node.kind, node.key, node.action, node.about});
   return item;
 }

@@ -24,13 +24,40 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
+// Marks the dialogs this file opens.
+GQuark dialog_key() { return g_quark_from_static_string("veyra-print-dialog"); }
+
+// Our dialog that is open over `parent`, if any.
+GtkWidget* open_dialog_over(GtkWindow* parent) {
+  GtkWidget* found = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* t = toplevels; t != nullptr && found == nullptr; t = t->next) {
+    auto* window = GTK_WINDOW(t->data);
+    if (g_object_get_qdata(G_OBJECT(window), dialog_key()) != nullptr &&
+        gtk_window_get_transient_for(window) == parent) {
+      found = GTK_WIDGET(window);
+    }
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
 }  // namespace
 
 GtkWidget* open_print_dialog(WebKitWebView* view) {
   VEYRA_ASSERT_MAIN_THREAD();
   auto* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
   auto* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
+  // One dialog per window at a time: a page that prints in a loop, or a
+  // second Ctrl+P, brings the open one forward.
+  if (parent != nullptr) {
+    if (auto* open = open_dialog_over(parent)) {
+      gtk_window_present(GTK_WINDOW(open));
+      return open;
+    }
+  }
   auto* dialog = gtk_print_unix_dialog_new(nullptr, parent);
+  g_object_set_qdata(G_OBJECT(dialog), dialog_key(), GINT_TO_POINTER(1));
   gtk_window_set_modal(GTK_WINDOW(dialog), FALSE);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   gtk_print_unix_dialog_set_manual_capabilities(

@@ -10,7 +10,9 @@
 namespace veyra::facility::gtk {
 
 // main thread. Opens the dialog and returns at once. The dialog holds the web
-// view until it is answered; it closes with the window it belongs to.
+// view until it is answered; it closes with the window it belongs to. A window
+// has one such dialog at a time: while one is open it is brought forward and
+// returned instead.
 GtkWidget* open_print_dialog(WebKitWebView* view);
 
 }  // namespace veyra::facility::gtk

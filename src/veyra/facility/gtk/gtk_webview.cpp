@@ -4,6 +4,7 @@
 #include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/gtk/gtk_cookies.hpp"
+#include "veyra/facility/gtk/gtk_page_actions.hpp"
 #include "veyra/facility/gtk/gtk_print_dialog.hpp"
 #include "veyra/facility/gtk/gtk_request_body.hpp"
 #include "veyra/facility/gtk/gtk_scheme.hpp"
@@ -112,6 +113,13 @@ void GtkNativeWebview::connect_view_signals() {
   connect(view_, "decide-policy", &on_decide_policy, this);
   connect(view_, "create", &on_create, this);
   connect(view_, "web-process-terminated", &on_terminated, this);
+  // window.print() opens the same non-modal dialog as the menu's Print…,
+  // one per window at a time, instead of WebKit's own modal one.
+  connect(view_, "print", +[](WebKitWebView* view, WebKitPrintOperation*, gpointer) -> gboolean {
+    open_print_dialog(view);
+    return TRUE;
+  }, this);
+  enable_wheel_zoom(view_);
   // Posts come from our web process extension, stamped with the posting frame.
   // WebKit's own message handler stays unregistered: its posts carry no frame.
   connect(view_, "user-message-received", &on_user_message, this);

@@ -108,6 +108,7 @@ GtkNativeWindow::GtkNativeWindow(GtkEventLoop& loop, GtkMenus& menus, const Wind
   if (a.always_on_bottom) gtk_window_set_keep_below(window_, TRUE);
   if (a.visible_on_all_workspaces) gtk_window_stick(window_);
   theme_ = a.theme;
+  last_theme_ = theme();
   if (a.background_color) set_background_color(a.background_color);
   if (a.icon) set_icon(a.icon);
   if (a.maximized) gtk_window_maximize(window_);
@@ -133,6 +134,7 @@ GtkNativeWindow::GtkNativeWindow(GtkEventLoop& loop, GtkMenus& menus, const Wind
 
   connect_signals();
   gtk_widget_realize(GTK_WIDGET(window_));
+  apply_own_style();
   last_scale_ = scale_factor();
   if (a.visible) gtk_widget_show(GTK_WIDGET(window_));
 }
@@ -239,23 +241,6 @@ void GtkNativeWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {
   w.report(native_window_event::ScaleFactorChanged{s, w.content_size().to_physical<std::uint32_t>(s)});
 }
 
-void GtkNativeWindow::on_system_theme(GObject*, GParamSpec*, gpointer self) {
-  auto& w = *static_cast<GtkNativeWindow*>(self);
-  if (!w.theme_) w.report(native_window_event::ThemeChanged{system_theme()});
-}
-
-config::Theme GtkNativeWindow::system_theme() {
-  auto* settings = gtk_settings_get_default();
-  if (settings == nullptr) return config::Theme::Light;
-  gboolean prefer_dark = FALSE;
-  gchar* name = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
-  const bool dark_name = name != nullptr && std::strstr(name, "dark") != nullptr;
-  const bool dark_name_upper = name != nullptr && std::strstr(name, "Dark") != nullptr;
-  g_free(name);
-  return prefer_dark || dark_name || dark_name_upper ? config::Theme::Dark : config::Theme::Light;
-}
-
 double GtkNativeWindow::scale_factor() const {
   const int s = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
   return s > 0 ? s : 1;
@@ -311,7 +296,6 @@ std::string GtkNativeWindow::title() const {
   return t != nullptr ? std::string(t) : std::string();
 }
 
-config::Theme GtkNativeWindow::theme() const { return theme_.value_or(system_theme()); }
 
 std::optional<NativeMonitor> GtkNativeWindow::monitor() const {
   auto* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
@@ -535,12 +519,6 @@ void GtkNativeWindow::start_dragging() {
 void GtkNativeWindow::start_resize_dragging(ResizeDirection direction) {
   const auto p = pointer_now(window_);
   gtk_window_begin_resize_drag(window_, edge_of(direction), 1, p.x, p.y, GDK_CURRENT_TIME);
-}
-
-void GtkNativeWindow::set_theme(std::optional<config::Theme> theme) {
-  const auto before = this->theme();
-  theme_ = theme;
-  if (this->theme() != before) report(native_window_event::ThemeChanged{this->theme()});
 }
 
 void GtkNativeWindow::set_background_color(std::optional<config::Color> color) {

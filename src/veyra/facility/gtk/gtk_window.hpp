@@ -112,7 +112,8 @@ class GtkNativeWindow final : public Window {
   // The menu bar's height, 0 without one.
   int menu_bar_height() const;
 
-  // The system's theme, from GTK's settings.
+  // The application-wide theme: GTK's dark preference, which the facility's
+  // appearance keeps.
   static config::Theme system_theme();
 
  private:
@@ -123,7 +124,16 @@ class GtkNativeWindow final : public Window {
   void connect_signals();
   void show_bar(const MenuDescription* menu);
   void drop_popup();
+  // Draws the window's own theme where GTK 3 lets one window differ: the
+  // frame's variant (X11) and the menus' style.
+  void apply_own_style();
+  void style_menu(GtkWidget* menu);
+  // Reports ThemeChanged when the window's theme is not the one last reported.
+  void report_theme_change();
+  WebKitWebView* focused_view() const;
   void run_editing_command(const char* command);
+  // The web view items of the menu (print, reload, zoom) on the focused view.
+  void act_on_page(MenuAction action);
   static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer self);
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -160,6 +170,8 @@ class GtkNativeWindow final : public Window {
   bool cursor_grabbed_ = false;
   CursorIcon cursor_icon_ = CursorIcon::Default;
   std::optional<config::Theme> theme_;
+  config::Theme last_theme_ = config::Theme::Light;
+  GtkStyleProvider* own_style_ = nullptr;  // the theme's provider in the window's own variant; GTK's
   std::optional<std::string> badge_label_;
   PhysicalSize<std::uint32_t> last_size_{};
   PhysicalPosition<std::int32_t> last_position_{};

@@ -4,6 +4,8 @@
 
 #include "veyra/core/saturate.hpp"
 #include "veyra/core/thread_check.hpp"
+#include "veyra/facility/gtk/gtk_page_actions.hpp"
+#include "veyra/facility/gtk/gtk_print_dialog.hpp"
 #include "veyra/facility/gtk/gtk_window.hpp"
 
 #include <algorithm>
@@ -51,6 +53,7 @@ void GtkNativeWindow::show_bar(const MenuDescription* menu) {
     gtk_window_add_accel_group(window_, accelerators_);
     bar_ = build_menu_bar(*menu, *this, accelerators_);
     gtk_box_pack_start(layout_, bar_, FALSE, FALSE, 0);
+    style_menu(bar_);
     gtk_widget_show_all(bar_);
   }
   const int after = menu_bar_height();
@@ -99,6 +102,7 @@ void GtkNativeWindow::popup_menu(const MenuDescription& menu, std::optional<Logi
       gdk_window_get_device_position(gdk, pointer, &rect.x, &rect.y, nullptr);
     }
   }
+  style_menu(popup_);
   gtk_widget_show_all(popup_);
   gtk_menu_popup_at_rect(GTK_MENU(popup_), gdk, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
 }
@@ -110,11 +114,27 @@ void GtkNativeWindow::drop_popup() {
   g_object_unref(popup);
 }
 
-void GtkNativeWindow::run_editing_command(const char* command) {
+// The web view with the keyboard focus, else the first one of the content.
+WebKitWebView* GtkNativeWindow::focused_view() const {
   GtkWidget* focus = gtk_window_get_focus(window_);
-  WebKitWebView* view = focus != nullptr && WEBKIT_IS_WEB_VIEW(focus) ? WEBKIT_WEB_VIEW(focus)
-                                                                       : find_web_view(GTK_WIDGET(content_));
-  if (view != nullptr) webkit_web_view_execute_editing_command(view, command);
+  return focus != nullptr && WEBKIT_IS_WEB_VIEW(focus) ? WEBKIT_WEB_VIEW(focus) : find_web_view(GTK_WIDGET(content_));
+}
+
+void GtkNativeWindow::run_editing_command(const char* command) {
+  if (WebKitWebView* view = focused_view()) webkit_web_view_execute_editing_command(view, command);
+}
+
+void GtkNativeWindow::act_on_page(MenuAction action) {
+  WebKitWebView* view = focused_view();
+  if (view == nullptr) return;
+  switch (action) {
+    case MenuAction::Print: open_print_dialog(view); return;
+    case MenuAction::Reload: webkit_web_view_reload(view); return;
+    case MenuAction::ZoomIn: zoom_view(view, +1); return;
+    case MenuAction::ZoomOut: zoom_view(view, -1); return;
+    case MenuAction::ActualSize: zoom_view(view, 0); return;
+    default: return;
+  }
 }
 
 void GtkNativeWindow::perform_menu_action(MenuNodeKind kind, MenuObjectKey key, MenuAction action,
@@ -141,6 +161,11 @@ void GtkNativeWindow::perform_menu_action(MenuNodeKind kind, MenuObjectKey key, 
     case MenuAction::CloseWindow: report(native_window_event::CloseRequested{}); return;
     case MenuAction::Quit: menus_.report(QuitRequested{}); return;
     case MenuAction::About: show_about_panel(window_, about.value_or(AboutPanel{})); return;
+    case MenuAction::Print:
+    case MenuAction::Reload:
+    case MenuAction::ZoomIn:
+    case MenuAction::ZoomOut:
+    case MenuAction::ActualSize: act_on_page(action); return;
     default: return;  // nothing to do on Linux
   }
 }

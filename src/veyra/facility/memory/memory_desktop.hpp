@@ -6,6 +6,7 @@
 #include "veyra/facility/facility.hpp"
 #include "veyra/facility/memory/memory_event_loop.hpp"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +98,8 @@ struct Desktop {
   std::vector<NativeMonitor> monitors;
   std::size_t primary = 0;
   config::Theme system_theme = config::Theme::Light;
+  // The application-wide theme, when one is set; it wins over the system's.
+  std::optional<config::Theme> application_theme;
   std::map<NativeWindowId, WindowState> windows;
   std::map<NativeWebviewId, std::shared_ptr<WebviewState>> webviews;
   std::optional<NativeWindowId> key_window;
@@ -114,6 +117,11 @@ struct Desktop {
   // The monitor whose bounds hold the point, else the primary one.
   const NativeMonitor* monitor_at(LogicalPosition<double> point) const;
   void make_key(std::optional<NativeWindowId> window);
+  // The theme of windows without one of their own.
+  config::Theme shared_theme() const { return application_theme.value_or(system_theme); }
+  config::Theme theme_of(const WindowState& window) const { return window.attributes.theme.value_or(shared_theme()); }
+  // Runs `change`, then reports ThemeChanged to each window whose theme it changed.
+  void change_themes(const std::function<void()>& change);
 };
 
 }  // namespace veyra::facility::memory

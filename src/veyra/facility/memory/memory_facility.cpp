@@ -186,10 +186,7 @@ void MemoryFacility::change_scale_factor(NativeWindowId window, double scale_fac
 
 void MemoryFacility::change_system_theme(config::Theme theme) {
   VEYRA_ASSERT_MAIN_THREAD();
-  desktop_->system_theme = theme;
-  for (const auto& [id, s] : desktop_->windows) {
-    if (!s.attributes.theme) desktop_->post_event(id, native_window_event::ThemeChanged{theme});
-  }
+  desktop_->change_themes([&] { desktop_->system_theme = theme; });
 }
 
 // --- the page's side ---

@@ -32,7 +32,9 @@ class MemoryFacility final : public Facility {
   void hide_application() override;
   void show_application() override;
   void set_dock_visibility(bool visible) override { dock_visible_ = visible; }
-  void set_application_theme(std::optional<config::Theme> theme) override { application_theme_ = theme; }
+  void set_application_theme(std::optional<config::Theme> theme) override {
+    desktop_->change_themes([&] { desktop_->application_theme = theme; });
+  }
   std::optional<PhysicalPosition<double>> cursor_position() override { return cursor_; }
   void set_menu_handler(MenuHandler handler) override { desktop_->menu_handler = std::move(handler); }
   void set_application_menu(std::optional<MenuDescription> menu) override { desktop_->main_menu = std::move(menu); }
@@ -59,7 +61,7 @@ class MemoryFacility final : public Facility {
   const std::optional<ApplicationInfo>& application_info() const { return application_info_; }
   bool application_hidden() const { return application_hidden_; }
   bool dock_visible() const { return dock_visible_; }
-  std::optional<config::Theme> application_theme() const { return application_theme_; }
+  std::optional<config::Theme> application_theme() const { return desktop_->application_theme; }
   std::set<DataStoreId>& data_stores() { return data_stores_; }
   // Browsing contexts still held by someone.
   std::size_t live_browsing_contexts() const;
@@ -125,7 +127,6 @@ class MemoryFacility final : public Facility {
   bool application_hidden_ = false;
   std::vector<NativeWindowId> hidden_windows_;  // shown when the application was hidden
   bool dock_visible_ = true;
-  std::optional<config::Theme> application_theme_;
   std::optional<PhysicalPosition<double>> cursor_;
   std::set<DataStoreId> data_stores_;
 };

@@ -3,6 +3,7 @@
 
 #include "veyra/core/thread_check.hpp"
 #include "veyra/facility/memory/memory_facility.hpp"
+#include "veyra/facility/zoom_steps.hpp"
 
 #include <functional>
 
@@ -16,6 +17,33 @@ const MenuNode* find_node(const std::vector<MenuNode>& nodes,
     if (const auto* found = find_node(node.children, match)) return found;
   }
   return nullptr;
+}
+
+// The key window's focused web view, else its first live one.
+WebviewState* focused_webview(Desktop& desktop) {
+  if (!desktop.key_window) return nullptr;
+  const auto window = desktop.windows.find(*desktop.key_window);
+  if (window == desktop.windows.end()) return nullptr;
+  WebviewState* first = nullptr;
+  for (const NativeWebviewId id : window->second.webviews) {
+    const auto view = desktop.webviews.find(id);
+    if (view == desktop.webviews.end() || !view->second->alive) continue;
+    if (view->second->focused) return view->second.get();
+    if (first == nullptr) first = view->second.get();
+  }
+  return first;
+}
+
+// The web view's own items: the print panel, reload, zoom in steps.
+void act_on(WebviewState& view, MenuAction action) {
+  switch (action) {
+    case MenuAction::Print: ++view.prints; return;
+    case MenuAction::Reload: ++view.reloads; return;
+    case MenuAction::ZoomIn: view.zoom = zoom_step(view.zoom, +1); return;
+    case MenuAction::ZoomOut: view.zoom = zoom_step(view.zoom, -1); return;
+    case MenuAction::ActualSize: view.zoom = 1; return;
+    default: return;
+  }
 }
 
 // Performs what choosing `node` does in AppKit.
@@ -40,6 +68,13 @@ void perform(Desktop& desktop, const MenuNode& node) {
     case MenuAction::Quit: report(QuitRequested{}); return;
     case MenuAction::Minimize:
       if (desktop.key_window) desktop.windows.at(*desktop.key_window).minimized = true;
+      return;
+    case MenuAction::Print:
+    case MenuAction::Reload:
+    case MenuAction::ZoomIn:
+    case MenuAction::ZoomOut:
+    case MenuAction::ActualSize:
+      if (WebviewState* view = focused_webview(desktop)) act_on(*view, node.action);
       return;
     default: return;  // the responder chain's business (copy, paste, ...) or a panel
   }

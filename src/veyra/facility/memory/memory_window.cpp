@@ -23,6 +23,17 @@ const NativeMonitor* Desktop::monitor_at(LogicalPosition<double> point) const {
   return primary < monitors.size() ? &monitors[primary] : nullptr;
 }
 
+void Desktop::change_themes(const std::function<void()>& change) {
+  std::map<NativeWindowId, config::Theme> before;
+  for (const auto& [id, window] : windows) before.emplace(id, theme_of(window));
+  change();
+  for (const auto& [id, window] : windows) {
+    const auto was = before.find(id);
+    const config::Theme now = theme_of(window);
+    if (was != before.end() && was->second != now) post_event(id, native_window_event::ThemeChanged{now});
+  }
+}
+
 void Desktop::make_key(std::optional<NativeWindowId> window) {
   if (key_window == window) return;
   if (key_window) post_event(*key_window, native_window_event::Focused{false});

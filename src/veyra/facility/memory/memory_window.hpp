@@ -31,7 +31,7 @@ class MemoryWindow final : public Window {
   bool is_always_on_top() const override { return state().attributes.always_on_top; }
   SizeLimits size_limits() const override;
   std::string title() const override { return state().attributes.title; }
-  config::Theme theme() const override { return state().attributes.theme.value_or(desktop_->system_theme); }
+  config::Theme theme() const override { return desktop_->theme_of(state()); }
   std::optional<NativeMonitor> monitor() const override;
   std::uintptr_t native_handle() const override { return static_cast<std::uintptr_t>(id_) << 4; }
   std::optional<std::uintptr_t> parent_handle() const override;
@@ -77,7 +77,9 @@ class MemoryWindow final : public Window {
     state().desktop_entry = desktop_entry;
   }
   void set_title_bar(bool transparent, bool fullsize) override;
-  void set_theme(std::optional<config::Theme> theme) override { state().attributes.theme = theme; }
+  void set_theme(std::optional<config::Theme> theme) override {
+    desktop_->change_themes([&] { state().attributes.theme = theme; });
+  }
   void set_background_color(std::optional<config::Color> c) override { state().attributes.background_color = c; }
   void set_icon(std::optional<Icon> icon) override { state().attributes.icon = std::move(icon); }
   void set_skip_taskbar(bool v) override { state().skip_taskbar = v; }

@@ -1,5 +1,7 @@
 #include "veyra/ipc/access/access_check.hpp"
 
+#include "veyra/ipc/bridge_text.hpp"
+
 namespace veyra::acl {
 
 AccessCheck check_access(const RuntimeAuthority& authority, std::string_view command, std::string_view window,
@@ -12,10 +14,6 @@ AccessCheck check_access(const RuntimeAuthority& authority, std::string_view com
   return {verdict, std::move(entries)};
 }
 
-std::string refusal_text(std::string_view command) {
-  std::string text = "Command ";
-  text.append(command).append(" not allowed by ACL");
-  return text;
-}
+std::string refusal_text(std::string_view command) { return ipc::bridge_text(ipc::BridgeText::NotAllowed, {command}); }
 
 }  // namespace veyra::acl
