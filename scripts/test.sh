@@ -21,7 +21,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build (ASan + UBSan)"
 bash scripts/cmake-configure.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVEYRA_SANITIZE=ON -DVEYRA_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs"
+# Only the programs its tests run: no benchmarks, no tools nobody runs here,
+# no second product for the WebDriver test, which runs in the normal build.
+cmake --build build-asan -j "$jobs" --target veyra_test_programs
 # The suppression file holds one false positive of the real shell (WebKit has no RTTI).
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp
 # Everything but the real shell, with the leak checker.

@@ -8,19 +8,12 @@
 // so the test writes the invoke key into their text: these calls are refused
 // for where they come from, never for a missing key.
 //
-// The whole sequence runs once per process; the cases read its outcome.
+// The whole sequence runs once per process (AppRun); the cases read its outcome.
 
-#include "loop_steps.hpp"
-#include "page_reports.hpp"
-#include "tovenmark/context.hpp"
-#include "veyra/facility/gtk/gtk_facility.hpp"
-#include "veyra/startup/builder.hpp"
+#include "app_run.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace veyra::e2e {
@@ -107,92 +100,34 @@ std::string html(std::string_view script) {
 }
 
 struct Outcome {
-  std::string failure;
-  std::string stuck_at;
+  RunResult run;
   boost::json::object main;
   boost::json::object second;
-  int status = -1;
 };
 
 Outcome run_access_pages() {
   Outcome outcome;
-  char pattern[] = "/tmp/veyra-e2e-access-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    outcome.failure = "no temporary directory";
-    return outcome;
-  }
-  const std::filesystem::path home = pattern;
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-
-  auto facility = facility::gtk::GtkFacility::create("veyra-e2e-access");
-  if (!facility) {
-    outcome.failure = facility.error();
-    return outcome;
-  }
   // The product's context, access tables included; two windows on the local page.
-  auto context = tovenmark::make_context(tovenmark::assets());
-  context.config.app.windows.resize(2);
-  context.config.app.windows[0].label = "main";
-  context.config.app.windows[1].label = "second";
-  for (auto& window : context.config.app.windows) window.url = config::WebviewUrl::from_text(kPage);
+  AppRun app("veyra-e2e-access");
+  app.pages({{"main", kPage}, {"second", kPage}});
 
   // The pages carry the invoke key, known once the builder exists.
-  Builder builder("linux");
-  const std::string key = boost::json::serialize(boost::json::value(builder.invoke_key()));
+  const std::string key = boost::json::serialize(boost::json::value(app.builder().invoke_key()));
   const std::string frame_script = replaced(kFrameScript, "__KEY__", key);
   const std::string page_script =
       replaced(kPageScript, "FRAME_SCRIPT", boost::json::serialize(boost::json::value(frame_script)));
-  builder.register_uri_scheme_protocol("testapp", page_scheme({{kPage, html(page_script)}, {kFrame, html(frame_script)}}));
-  auto built = std::move(builder).build(std::move(context), **facility);
-  if (!built) {
-    outcome.failure = built.error().text();
-    return outcome;
-  }
-  App app = std::move(*built);
-  const AppHandle handle = app.handle();
-
-  auto close_all = [&] {
-    bool any = false;
-    for (const char* label : {"main", "second"}) {
-      if (auto window = handle.manager().get_window(label)) {
-        (void)window->dispatcher().destroy();
-        any = true;
-      }
-    }
-    if (!any) gtk_main_quit();
-  };
-  LoopSteps steps(
+  app.builder().register_uri_scheme_protocol("testapp",
+                                             page_scheme({{kPage, html(page_script)}, {kFrame, html(frame_script)}}));
+  outcome.run = app.run(
       {
-          {"the page in \"main\" reports", report_of([&] { return webview_of(handle, "main"); }, kPage, outcome.main),
-           [] {}},
-          {"the page in \"second\" reports",
-           report_of([&] { return webview_of(handle, "second"); }, kPage, outcome.second), close_all},
+          {"the page in \"main\" reports", app.report("main", kPage, outcome.main)},
+          {"the page in \"second\" reports", app.report("second", kPage, outcome.second), app.close_all()},
       },
-      close_all, 3000);  // generous: the machine may be busy
-  steps.start();
-  outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
-  outcome.stuck_at = steps.stuck_at();
-
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
+      std::chrono::seconds(60));  // generous: the machine may be busy
   return outcome;
 }
 
-class AccessPages : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!outcome_) outcome_ = new Outcome(run_access_pages());
-  }
-  void SetUp() override {
-    ASSERT_EQ(outcome().failure, "");
-    EXPECT_EQ(outcome().stuck_at, "");
-  }
-  static const Outcome& outcome() { return *outcome_; }
-
- private:
-  static inline Outcome* outcome_ = nullptr;
-};
+class AccessPages : public RunOnce<Outcome, run_access_pages> {};
 
 const std::string kRefusal = R"("Command plugin:app|version not allowed by ACL")";
 // A frame's two answers: over the scheme, then over a posted message.
@@ -218,7 +153,7 @@ TEST_F(AccessPages, SameOriginAndBlobFramesGetTheLocalPagesDecision) {
   }
 }
 
-TEST_F(AccessPages, TheApplicationEndsWithItsWindows) { EXPECT_EQ(outcome().status, 0); }
+TEST_F(AccessPages, TheApplicationEndsWithItsWindows) { EXPECT_EQ(outcome().run.status, 0); }
 
 }  // namespace
 }  // namespace veyra::e2e

@@ -12,28 +12,18 @@
 // command, over the scheme and (its connections blocked) over messages.
 // Calls with a wrong key, posted and fetched, get no answer.
 //
-// The whole sequence runs once per process; the cases read its outcome.
+// The whole sequence runs once per process (AppRun); the cases read its outcome.
 
-#include "loop_steps.hpp"
+#include "app_run.hpp"
 #include "page_server.hpp"
-#include "shell_fixture.hpp"
-#include "tovenmark/context.hpp"
-#include "veyra/app/app_manager.hpp"
 #include "veyra/app/bridge/channel.hpp"
 #include "veyra/app/bridge/command_table.hpp"
-#include "veyra/facility/gtk/gtk_facility.hpp"
-#include "veyra/startup/builder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -316,48 +306,17 @@ UriSchemeProtocolHandler test_scheme() {
 // ---------------------------------------------------------------------------
 // The run.
 
-template <typename T>
-T* find_widget(GtkWidget* widget, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return reinterpret_cast<T*>(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  T* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
-    found = find_widget<T>(GTK_WIDGET(c->data), type);
-  }
-  g_list_free(children);
-  return found;
-}
-
 struct Outcome {
-  std::string failure;  // set when the run could not be made
-  std::string stuck_at;
+  RunResult run;
   boost::json::object scheme;
   boost::json::object message;
   boost::json::object remote;
   boost::json::object remote_messages;
   std::vector<std::string> marks;
-  int status = -1;
 };
-
-boost::json::object parse_report(const std::string& text) {
-  boost::system::error_code ec;
-  auto value = boost::json::parse(text, ec);
-  if (ec || !value.is_object()) return boost::json::object{{"unreadable report", text}};
-  return std::move(value.as_object());
-}
 
 Outcome run_bridge_pages() {
   Outcome outcome;
-  char pattern[] = "/tmp/veyra-e2e-bridge-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    outcome.failure = "no temporary directory";
-    return outcome;
-  }
-  const std::filesystem::path home = pattern;
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-
   const std::string remote_page =
       std::string("<!doctype html><html><head><meta charset=\"utf-8\"></head><body><script>") + kRemoteCalls +
       "</script></body></html>";
@@ -368,107 +327,25 @@ Outcome run_bridge_pages() {
   const std::string remote_url = server.url("/remote.html");
   const std::string remote_messages_url = server.url("/remote-messages.html");
 
-  auto facility = facility::gtk::GtkFacility::create("veyra-e2e-bridge");
-  if (!facility) {
-    outcome.failure = facility.error();
-    return outcome;
-  }
-  auto context = tovenmark::make_context(tovenmark::assets());
-  context.config.app.windows.resize(1);
-  context.config.app.windows[0].label = "main";
-  context.config.app.windows[0].url = config::WebviewUrl::from_text(kSchemePage);
-  context.runtime_authority = test_authority();
-  Builder builder("linux");
-  builder.plugin(PluginBuilder("test").invoke_handler(test_commands().handler()).build());
-  builder.register_uri_scheme_protocol("testapp", test_scheme());
-  auto built = std::move(builder).build(std::move(context), **facility);
-  if (!built) {
-    outcome.failure = built.error().text();
-    return outcome;
-  }
-  App app = std::move(*built);
-  const AppHandle handle = app.handle();
-
-  WebKitWebView* view = nullptr;
-  auto find_view = [&] {
-    auto main = handle.manager().get_window("main");
-    if (!main) return false;
-    auto native = main->dispatcher().window_handle();
-    if (!native) return false;
-    view = find_widget<WebKitWebView>(GTK_WIDGET(reinterpret_cast<GtkWindow*>(*native)), WEBKIT_TYPE_WEB_VIEW);
-    return view != nullptr;
-  };
-  // Asks the page at `url`, again and again, for its report.
-  auto report_of = [&](const std::string& url, boost::json::object& into) {
-    auto asking = std::make_shared<bool>(false);
-    auto done = std::make_shared<bool>(false);
-    const std::string script = "location.href === " + boost::json::serialize(boost::json::string_view(url)) +
-                               " && typeof window.report === 'string' ? window.report : ''";
-    return [&, script, asking, done]() -> bool {
-      if (*done) return true;
-      if (!*asking) {
-        *asking = true;
-        ask_page(view, script.c_str(), [&into, asking, done](std::string text) {
-          *asking = false;
-          if (text.empty() || text == "(failed)") return;
-          into = parse_report(text);
-          *done = true;
-        });
-      }
-      return false;
-    };
-  };
-  auto go_to = [&](const std::string& url) { webkit_web_view_load_uri(view, url.c_str()); };
-  auto close_main = [&] {
-    if (auto main = handle.manager().get_window("main")) {
-      (void)main->dispatcher().destroy();
-    } else {
-      gtk_main_quit();
-    }
-  };
-
-  LoopSteps steps(
-      {
-          {"the window \"main\" is there", find_view, [] {}},
-          {"the page calling over the scheme reports", report_of(kSchemePage, outcome.scheme),
-           [&] { go_to(kMessagePage); }},
-          {"the page calling over messages reports", report_of(kMessagePage, outcome.message),
-           [&] { go_to(remote_url); }},
-          {"the remote page reports", report_of(remote_url, outcome.remote), [&] { go_to(remote_messages_url); }},
-          {"the remote page calling over messages reports", report_of(remote_messages_url, outcome.remote_messages),
-           close_main},
-      },
-      close_main, 2000);  // generous: the machine may be busy
-  steps.start();
-  outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
-  outcome.stuck_at = steps.stuck_at();
+  AppRun app("veyra-e2e-bridge");
+  app.pages({{"main", kSchemePage}});
+  app.context().runtime_authority = test_authority();
+  app.builder().plugin(PluginBuilder("test").invoke_handler(test_commands().handler()).build());
+  app.builder().register_uri_scheme_protocol("testapp", test_scheme());
+  auto go_to = [&](const std::string& url) { return [&app, url] { app.go_to("main", url); }; };
+  outcome.run = app.run({
+      {"the page calling over the scheme reports", app.report("main", kSchemePage, outcome.scheme),
+       go_to(kMessagePage)},
+      {"the page calling over messages reports", app.report("main", kMessagePage, outcome.message), go_to(remote_url)},
+      {"the remote page reports", app.report("main", remote_url, outcome.remote), go_to(remote_messages_url)},
+      {"the remote page calling over messages reports",
+       app.report("main", remote_messages_url, outcome.remote_messages), app.close_all()},
+  });
   outcome.marks = marks();
-
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
   return outcome;
 }
 
-class BridgePages : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!outcome_) outcome_ = new Outcome(run_bridge_pages());
-  }
-  void SetUp() override {
-    ASSERT_EQ(outcome().failure, "");
-    EXPECT_EQ(outcome().stuck_at, "");
-  }
-  static const Outcome& outcome() { return *outcome_; }
-
-  static std::string member(const boost::json::object& report, std::string_view name) {
-    const auto* value = report.if_contains(name);
-    if (value == nullptr) return "<absent>";
-    return value->is_string() ? std::string(value->get_string()) : boost::json::serialize(*value);
-  }
-
- private:
-  static inline Outcome* outcome_ = nullptr;
-};
+class BridgePages : public RunOnce<Outcome, run_bridge_pages> {};
 
 // The calls each local page makes, and what they must give.
 const std::vector<std::pair<std::string, std::string>> kLocalExpectations = {
@@ -534,7 +411,7 @@ TEST_F(BridgePages, ACallWithAWrongKeyGetsNoAnswerAndNeverRuns) {
   EXPECT_EQ(outcome().marks, (std::vector<std::string>{"/scheme.html", "/message.html"}));
 }
 
-TEST_F(BridgePages, TheApplicationEndsWithItsWindow) { EXPECT_EQ(outcome().status, 0); }
+TEST_F(BridgePages, TheApplicationEndsWithItsWindow) { EXPECT_EQ(outcome().run.status, 0); }
 
 }  // namespace
 }  // namespace veyra::e2e

@@ -14,16 +14,12 @@
 // it, the window manager's close button closes the window and the application
 // ends with status 0.
 //
-// The whole sequence runs once per process; the cases read its outcome.
+// The whole sequence runs once per process (AppRun); the cases read its outcome.
 
-#include "loop_steps.hpp"
+#include "app_run.hpp"
 #include "page_server.hpp"
-#include "shell_fixture.hpp"
-#include "tovenmark/context.hpp"
 #include "veyra/app/app_manager.hpp"
 #include "veyra/app/event_bus.hpp"
-#include "veyra/facility/gtk/gtk_facility.hpp"
-#include "veyra/startup/builder.hpp"
 #include "x_frame.hpp"
 #include "x_pointer.hpp"
 
@@ -33,8 +29,6 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,19 +143,6 @@ const std::vector<HostEmit> kHostEmits = {
 // ---------------------------------------------------------------------------
 // The run.
 
-template <typename T>
-T* find_widget(GtkWidget* widget, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return reinterpret_cast<T*>(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  T* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
-    found = find_widget<T>(GTK_WIDGET(c->data), type);
-  }
-  g_list_free(children);
-  return found;
-}
-
 boost::json::value parse(const std::string& text) {
   boost::system::error_code ec;
   auto value = boost::json::parse(text, ec);
@@ -188,8 +169,7 @@ struct CloseSeen {
 };
 
 struct Outcome {
-  std::string failure;  // set when the run could not be made
-  std::string stuck_at;
+  RunResult run;
   boost::json::value remote;
   boost::json::value listening;
   boost::json::value heard;
@@ -199,91 +179,44 @@ struct Outcome {
   std::vector<CloseSeen> closes;
   std::size_t records_after_quiet_page = 0;
   bool button_clicked = false;
-  int status = -1;
 };
 
 Outcome run_event_pages() {
   Outcome outcome;
-  char pattern[] = "/tmp/veyra-e2e-events-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    outcome.failure = "no temporary directory";
-    return outcome;
-  }
-  const std::filesystem::path home = pattern;
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-
   PageServer server({{"/remote.html", Page{"text/html; charset=utf-8", html(kRemoteCalls)}}});
   const std::string remote_url = server.url("/remote.html");
 
-  auto facility = facility::gtk::GtkFacility::create("veyra-e2e-events");
-  if (!facility) {
-    outcome.failure = facility.error();
-    return outcome;
-  }
   // The product's context and access policy; only the first page differs.
-  auto context = tovenmark::make_context(tovenmark::assets());
-  context.config.app.windows.resize(1);
-  context.config.app.windows[0].label = "main";
-  context.config.app.windows[0].url = config::WebviewUrl::from_text(remote_url);
-  Builder builder("linux");
-  builder.register_uri_scheme_protocol("testapp", test_scheme());
-  auto built = std::move(builder).build(std::move(context), **facility);
-  if (!built) {
-    outcome.failure = built.error().text();
+  AppRun app("veyra-e2e-events");
+  app.pages({{"main", remote_url}});
+  app.builder().register_uri_scheme_protocol("testapp", test_scheme());
+  if (!app.build()) {
+    outcome.run = app.result();
     return outcome;
   }
-  App app = std::move(*built);
-  const AppHandle handle = app.handle();
+  const AppHandle& handle = app.handle();
 
   XProbe probe;
   XFrame frame;
   XPointer pointer;
   GtkWidget* toplevel = nullptr;
-  WebKitWebView* view = nullptr;
   XWindow xwindow = 0;
 
   auto find_view = [&] {
-    auto main = handle.manager().get_window("main");
-    if (!main) return false;
-    auto native = main->dispatcher().window_handle();
-    if (!native) return false;
-    toplevel = GTK_WIDGET(reinterpret_cast<GtkWindow*>(*native));
-    view = find_widget<WebKitWebView>(toplevel, WEBKIT_TYPE_WEB_VIEW);
-    if (view == nullptr || gtk_widget_get_window(toplevel) == nullptr) return false;
+    const auto main = app.shown("main");
+    if (main.view == nullptr) return false;
+    toplevel = GTK_WIDGET(main.window);
+    if (gtk_widget_get_window(toplevel) == nullptr) return false;
     gdk_display_sync(gdk_display_get_default());
     xwindow = gdk_x11_window_get_xid(gtk_widget_get_window(toplevel));
     return true;
   };
-  // A condition that asks the page `script` (again once each answer is in)
-  // until `accept` takes the answer.
-  auto page_answers = [&](std::string script, std::function<bool(const std::string&)> accept) {
-    auto asking = std::make_shared<bool>(false);
-    auto done = std::make_shared<bool>(false);
-    return [&view, script = std::move(script), accept = std::move(accept), asking, done]() -> bool {
-      if (*done) return true;
-      if (!*asking) {
-        *asking = true;
-        ask_page(view, script.c_str(), [accept, asking, done](std::string text) {
-          *asking = false;
-          if (text != "(failed)" && accept(text)) *done = true;
-        });
-      }
-      return false;
-    };
-  };
   // The report of the page at `url`, once there is one.
   auto report_of = [&](const std::string& url, boost::json::value& into) {
-    return page_answers("location.href === " + boost::json::serialize(boost::json::string_view(url)) +
-                            " && typeof window.report === 'string' ? window.report : ''",
-                        [&into](const std::string& text) {
-                          if (text.empty()) return false;
-                          into = parse(text);
-                          return true;
-                        });
+    return app.report("main", url, [&into](std::string text) { into = parse(text); });
   };
-  auto go_to = [&](const std::string& url) { webkit_web_view_load_uri(view, url.c_str()); };
-  auto main_window = [&] { return handle.manager().get_window("main"); };
+  auto go_to = [&](const std::string& url) { app.go_to("main", url); };
+  auto main_window = [&] { return app.window("main"); };
   // Asks the window "main" for something, when it is there (a miss shows in the next step).
   auto ask_main = [&](auto request) {
     if (auto main = main_window()) (void)request(main->dispatcher());
@@ -297,7 +230,7 @@ Outcome run_event_pages() {
       if (!sent) ADD_FAILURE() << e.event << " " << e.payload << ": " << sent.error().text();
     }
   };
-  auto heard_all = page_answers("JSON.stringify(window.heard)", [&](const std::string& text) {
+  auto heard_all = app.page_answers("main", "JSON.stringify(window.heard)", [&](const std::string& text) {
     outcome.heard = parse(text);  // the last answer, for the report when the step gives up
     const auto* heard = outcome.heard.if_array();
     return heard != nullptr && !heard->empty() && heard->back() == "any greet \"last\"";
@@ -310,7 +243,8 @@ Outcome run_event_pages() {
   // A resize the page, GTK and X agree on: the page heard its viewport's new
   // size, and the X window holds that viewport below the menu bar.
   auto resized_to = [&](int width, int height) {
-    return page_answers(
+    return app.page_answers(
+        "main",
         "JSON.stringify({ resize: window.lastResize, width: Math.round(innerWidth * devicePixelRatio),"
         " height: Math.round(innerHeight * devicePixelRatio) })",
         [&, width, height](const std::string& text) {
@@ -339,20 +273,13 @@ Outcome run_event_pages() {
 
   // The page has heard `count` close requests; the window still stands.
   auto close_requests = [&](int count) {
-    return page_answers("String(window.closeRequests)", [&, count](const std::string& text) {
+    return app.page_answers("main", "String(window.closeRequests)", [&, count](const std::string& text) {
       if (text != std::to_string(count)) return false;
       outcome.closes.push_back(CloseSeen{count, main_window().has_value(), probe.geometry(xwindow)});
       return true;
     });
   };
 
-  auto close_main = [&] {
-    if (main_window()) {
-      ask_main([](const auto& d) { return d.destroy(); });
-    } else {
-      gtk_main_quit();
-    }
-  };
   auto click_close_button = [&] {
     const auto at = frame.close_button(xwindow);
     if (!at) return false;
@@ -363,47 +290,30 @@ Outcome run_event_pages() {
     return true;
   };
 
-  LoopSteps steps(
-      {
-          {"the window \"main\" is there", find_view, [] {}},
-          {"the remote page reports", report_of(remote_url, outcome.remote), [&] { go_to(kListeningPage); }},
-          {"the listening page reports", report_of(kListeningPage, outcome.listening), emit_all},
-          {"the page heard the host's emits", heard_all,
-           [&] { ask_main([](const auto& d) {
-                   return d.set_size(LogicalSize<double>{1000, 700});
-                 }); }},
-          {"the host's resize reached the page", resized_to(1000, 700),
-           [&] { frame.request_size(xwindow, 900, 640 + menu_bar_height()); }},
-          {"another client's resize reached the page", resized_to(900, 640), [&] { probe.send_delete(xwindow); }},
-          {"the page heard the window manager's close request", close_requests(1),
-           [&] { ask_main([](const auto& d) { return d.close(); }); }},
-          {"the page heard the host's close request", close_requests(2), [&] { go_to(kQuietPage); }},
-          {"the quiet page reports", report_of(kQuietPage, outcome.quiet),
-           [&] { outcome.records_after_quiet_page = handle.manager().listeners.page_record_count(); }},
-          {"the close button was clicked", click_close_button, [] {}},
-          {"the window closes", [] { return false; }, [] {}},
-      },
-      close_main, 2000);  // generous: the machine may be busy
-  steps.start();
-  outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
-  outcome.stuck_at = steps.stuck_at();
-
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
+  outcome.run = app.run({
+      {"the window \"main\" is there", find_view},
+      {"the remote page reports", report_of(remote_url, outcome.remote), [&] { go_to(kListeningPage); }},
+      {"the listening page reports", report_of(kListeningPage, outcome.listening), emit_all},
+      {"the page heard the host's emits", heard_all,
+       [&] { ask_main([](const auto& d) {
+               return d.set_size(LogicalSize<double>{1000, 700});
+             }); }},
+      {"the host's resize reached the page", resized_to(1000, 700),
+       [&] { frame.request_size(xwindow, 900, 640 + menu_bar_height()); }},
+      {"another client's resize reached the page", resized_to(900, 640), [&] { probe.send_delete(xwindow); }},
+      {"the page heard the window manager's close request", close_requests(1),
+       [&] { ask_main([](const auto& d) { return d.close(); }); }},
+      {"the page heard the host's close request", close_requests(2), [&] { go_to(kQuietPage); }},
+      {"the quiet page reports", report_of(kQuietPage, outcome.quiet),
+       [&] { outcome.records_after_quiet_page = handle.manager().listeners.page_record_count(); }},
+      // The window manager's frame: only X knows when it is drawn.
+      {"the close button was clicked", polled(click_close_button)},
+      {"the window closes", [] { return false; }},
+  });
   return outcome;
 }
 
-class EventPages : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!outcome_) outcome_ = new Outcome(run_event_pages());
-  }
-  void SetUp() override { ASSERT_EQ(outcome().failure, ""); }
-  static const Outcome& outcome() { return *outcome_; }
-
- private:
-  static inline Outcome* outcome_ = nullptr;
-};
+class EventPages : public RunOnce<Outcome, run_event_pages> {};
 
 TEST_F(EventPages, ARemotePageIsRefusedEveryEventCommand) {
   const auto* report = outcome().remote.if_object();
@@ -444,7 +354,7 @@ TEST_F(EventPages, ALocalPageHearsTheEmitsAimedAtItsListenersTargets) {
 
 TEST_F(EventPages, ResizesReachThePageWithTheWindowsPhysicalSize) {
   ASSERT_EQ(outcome().resizes.size(), 2U)
-      << "stopped at: " << outcome().stuck_at << "; last seen " << outcome().last_resize_answer;
+      << "stopped at: " << outcome().run.stuck_at << "; last seen " << outcome().last_resize_answer;
   for (const auto& seen : outcome().resizes) {
     const boost::json::value expected{{"width", seen.requested_width}, {"height", seen.requested_height}};
     // The page heard the size its viewport has.
@@ -459,7 +369,7 @@ TEST_F(EventPages, ResizesReachThePageWithTheWindowsPhysicalSize) {
 }
 
 TEST_F(EventPages, APageListeningForCloseRequestsKeepsTheWindowOpen) {
-  ASSERT_EQ(outcome().closes.size(), 2U) << "stopped at: " << outcome().stuck_at;
+  ASSERT_EQ(outcome().closes.size(), 2U) << "stopped at: " << outcome().run.stuck_at;
   for (const auto& seen : outcome().closes) {
     EXPECT_TRUE(seen.window_registered) << "after close request " << seen.page_requests;
     EXPECT_TRUE(seen.x.viewable) << "after close request " << seen.page_requests;
@@ -470,8 +380,8 @@ TEST_F(EventPages, OnceAPageThatDoesNotListenReplacedItTheCloseButtonEndsTheAppl
   EXPECT_EQ(outcome().quiet, boost::json::value("quiet"));
   EXPECT_EQ(outcome().records_after_quiet_page, 0U);
   EXPECT_TRUE(outcome().button_clicked);
-  EXPECT_EQ(outcome().stuck_at, "");
-  EXPECT_EQ(outcome().status, 0);
+  EXPECT_EQ(outcome().run.stuck_at, "");
+  EXPECT_EQ(outcome().run.status, 0);
 }
 
 }  // namespace

@@ -5,24 +5,16 @@
 // accelerator with XTest and the page hears the item's id on its channel.
 // Then a page served from 127.0.0.1 (a remote one) is refused the commands.
 //
-// The whole sequence runs once per process; the cases read its outcome.
+// The whole sequence runs once per process (AppRun); the cases read its outcome.
 
-#include "loop_steps.hpp"
+#include "app_run.hpp"
 #include "page_server.hpp"
-#include "shell_fixture.hpp"
-#include "tovenmark/context.hpp"
-#include "veyra/app/app_manager.hpp"
-#include "veyra/facility/gtk/gtk_facility.hpp"
-#include "veyra/startup/builder.hpp"
 #include "x_keyboard.hpp"
 
 #include <gtest/gtest.h>
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,19 +100,6 @@ UriSchemeProtocolHandler test_scheme() {
       });
 }
 
-template <typename T>
-T* find_widget(GtkWidget* widget, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return reinterpret_cast<T*>(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  T* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
-    found = find_widget<T>(GTK_WIDGET(c->data), type);
-  }
-  g_list_free(children);
-  return found;
-}
-
 std::vector<std::string> bar_titles(GtkWidget* window) {
   std::vector<std::string> titles;
   auto* bar = find_widget<GtkMenuShell>(window, GTK_TYPE_MENU_BAR);
@@ -134,143 +113,51 @@ std::vector<std::string> bar_titles(GtkWidget* window) {
 }
 
 struct Outcome {
-  std::string failure;
-  std::string stuck_at;
+  RunResult run;
   boost::json::object local;
   std::vector<std::string> bar;
   std::string activations;
   boost::json::object remote;
-  int status = -1;
 };
-
-boost::json::object parse_report(const std::string& text) {
-  boost::system::error_code ec;
-  auto value = boost::json::parse(text, ec);
-  if (ec || !value.is_object()) return boost::json::object{{"unreadable report", text}};
-  return std::move(value.as_object());
-}
 
 Outcome run_menu_pages() {
   Outcome outcome;
-  char pattern[] = "/tmp/veyra-e2e-menu-commands-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    outcome.failure = "no temporary directory";
-    return outcome;
-  }
-  const std::filesystem::path home = pattern;
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-
   PageServer server({{"/remote.html", Page{"text/html; charset=utf-8", kRemotePage}}});
   const std::string remote_url = server.url("/remote.html");
 
-  auto facility = facility::gtk::GtkFacility::create("veyra-e2e-menu-commands");
-  if (!facility) {
-    outcome.failure = facility.error();
-    return outcome;
-  }
-  auto context = tovenmark::make_context(tovenmark::assets());
-  context.config.app.windows.resize(1);
-  context.config.app.windows[0].label = "main";
-  context.config.app.windows[0].url = config::WebviewUrl::from_text(kLocalUrl);
-  context.runtime_authority = menu_authority();
-  Builder builder("linux");
-  builder.register_uri_scheme_protocol("testapp", test_scheme());
-  auto built = std::move(builder).build(std::move(context), **facility);
-  if (!built) {
-    outcome.failure = built.error().text();
-    return outcome;
-  }
-  App app = std::move(*built);
-  const AppHandle handle = app.handle();
+  AppRun app("veyra-e2e-menu-commands");
+  app.pages({{"main", kLocalUrl}});
+  app.context().runtime_authority = menu_authority();
+  app.builder().register_uri_scheme_protocol("testapp", test_scheme());
 
-  GtkWindow* window = nullptr;
-  WebKitWebView* view = nullptr;
   XKeyboard keyboard;
-  auto find_view = [&] {
-    auto main = handle.manager().get_window("main");
-    if (!main) return false;
-    auto native = main->dispatcher().window_handle();
-    if (!native) return false;
-    window = reinterpret_cast<GtkWindow*>(*native);
-    view = find_widget<WebKitWebView>(GTK_WIDGET(window), WEBKIT_TYPE_WEB_VIEW);
-    return view != nullptr && gtk_window_is_active(window) != FALSE;
-  };
-  // Asks the page, again and again, until `script` gives a non-empty answer.
-  auto page_gives = [&](std::string script, std::function<void(std::string)> into) {
-    auto asking = std::make_shared<bool>(false);
-    auto done = std::make_shared<bool>(false);
-    return [&view, script = std::move(script), into = std::move(into), asking, done]() -> bool {
-      if (*done) return true;
-      if (!*asking) {
-        *asking = true;
-        ask_page(view, script.c_str(), [into, asking, done](std::string text) {
-          *asking = false;
-          if (text.empty() || text == "(failed)") return;
-          into(std::move(text));
-          *done = true;
-        });
-      }
-      return false;
-    };
-  };
-  auto report_of = [&](const std::string& url, boost::json::object& report) {
-    return page_gives("location.href === " + boost::json::serialize(boost::json::string_view(url)) +
-                          " && typeof window.report === 'string' ? window.report : ''",
-                      [&report](std::string text) { report = parse_report(text); });
-  };
-  auto close_main = [&] {
-    if (auto main = handle.manager().get_window("main")) {
-      (void)main->dispatcher().destroy();
-    } else {
-      gtk_main_quit();
-    }
-  };
-
-  LoopSteps steps(
-      {
-          {"the window \"main\" is shown and active", find_view, [] {}},
-          {"the local page built and installed its menu", report_of(kLocalUrl, outcome.local),
-           [&] {
-             outcome.bar = bar_titles(GTK_WIDGET(window));
-             gtk_widget_grab_focus(GTK_WIDGET(view));
-             keyboard.chord({"Control_L", "Shift_L", "k"});
-           }},
-          {"the page heard its item",
-           page_gives("window.activations.length > 0 ? JSON.stringify(window.activations) : ''",
-                      [&](std::string text) { outcome.activations = std::move(text); }),
-           [&] { webkit_web_view_load_uri(view, remote_url.c_str()); }},
-          {"the remote page reports", report_of(remote_url, outcome.remote), close_main},
-      },
-      close_main, 2000);  // generous: the machine may be busy
-  steps.start();
-  outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
-  outcome.stuck_at = steps.stuck_at();
-
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
+  outcome.run = app.run({
+      {"the window \"main\" is shown and active",
+       [&] {
+         const auto main = app.shown("main");
+         return main.view != nullptr && gtk_window_is_active(main.window) != FALSE;
+       }},
+      {"the local page built and installed its menu", app.report("main", kLocalUrl, outcome.local),
+       [&] {
+         const auto main = app.shown("main");
+         outcome.bar = bar_titles(GTK_WIDGET(main.window));
+         gtk_widget_grab_focus(GTK_WIDGET(main.view));
+         keyboard.chord({"Control_L", "Shift_L", "k"});
+       }},
+      {"the page heard its item",
+       app.page_answers("main", "window.activations.length > 0 ? JSON.stringify(window.activations) : ''",
+                        [&](const std::string& text) {
+                          if (text.empty()) return false;
+                          outcome.activations = text;
+                          return true;
+                        }),
+       [&] { app.go_to("main", remote_url); }},
+      {"the remote page reports", app.report("main", remote_url, outcome.remote), app.close_all()},
+  });
   return outcome;
 }
 
-const Outcome& outcome() {
-  static const Outcome once = run_menu_pages();
-  return once;
-}
-
-std::string member(const boost::json::object& report, std::string_view name) {
-  const auto* found = report.if_contains(name);
-  if (found == nullptr) return "<absent>";
-  if (const auto* text = found->if_string()) return std::string(*text);
-  return boost::json::serialize(*found);
-}
-
-class MenuCommandPages : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(outcome().failure, "");
-    EXPECT_EQ(outcome().stuck_at, "");
-  }
-};
+class MenuCommandPages : public RunOnce<Outcome, run_menu_pages> {};
 
 TEST_F(MenuCommandPages, ALocalPageInstallsItsMenuAsTheWindowMenu) {
   const auto& report = outcome().local;
@@ -296,7 +183,7 @@ TEST_F(MenuCommandPages, ARemotePageIsRefusedTheCommands) {
   }
 }
 
-TEST_F(MenuCommandPages, TheApplicationEndsWithItsWindow) { EXPECT_EQ(outcome().status, 0); }
+TEST_F(MenuCommandPages, TheApplicationEndsWithItsWindow) { EXPECT_EQ(outcome().run.status, 0); }
 
 }  // namespace
 }  // namespace veyra::e2e

@@ -4,15 +4,10 @@
 // first and reach the menu only when the page leaves them; Close Window
 // closes the window through the close handshake, and the application ends.
 
-#include "loop_steps.hpp"
+#include "app_run.hpp"
 #include "page_server.hpp"
-#include "shell_fixture.hpp"
-#include "tovenmark/context.hpp"
-#include "veyra/app/app_manager.hpp"
-#include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/menu/builders.hpp"
 #include "veyra/menu/menu_manager.hpp"
-#include "veyra/startup/builder.hpp"
 #include "x_keyboard.hpp"
 #include "x_pointer.hpp"
 
@@ -39,19 +34,6 @@ document.addEventListener('keydown', e => {
   if (blockK) e.preventDefault();
 });
 </script></body></html>)";
-
-template <typename T>
-T* find_widget(GtkWidget* widget, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return reinterpret_cast<T*>(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  T* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
-    found = find_widget<T>(GTK_WIDGET(c->data), type);
-  }
-  g_list_free(children);
-  return found;
-}
 
 std::vector<std::string> bar_titles(GtkMenuShell* bar) {
   std::vector<std::string> titles;
@@ -98,24 +80,12 @@ GtkMenu* mapped_popup() {
 }
 
 TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
-  char pattern[] = "/tmp/veyra-e2e-menus-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path home = pattern;
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-
   PageServer server({{"/", Page{"text/html; charset=utf-8", kPage}}});
-  auto facility = facility::gtk::GtkFacility::create("veyra-e2e-menus");
-  ASSERT_TRUE(facility) << facility.error();
-
-  auto context = tovenmark::make_context(tovenmark::assets());
-  ASSERT_FALSE(context.config.app.windows.empty());
-  context.config.app.windows.resize(1);
-  context.config.app.windows[0].url = config::WebviewUrl::from_text(server.url("/"));
-  auto built = Builder("linux").build(std::move(context), **facility);
-  ASSERT_TRUE(built) << built.error().text();
-  App app = std::move(*built);
-  const AppHandle handle = app.handle();
+  AppRun app("veyra-e2e-menus");
+  ASSERT_FALSE(app.context().config.app.windows.empty());
+  app.pages({{"main", server.url("/")}});
+  ASSERT_TRUE(app.build()) << app.result().failure;
+  const AppHandle& handle = app.handle();
 
   // A test submenu beside the default ones.
   auto& menus = *menu::menu_manager(handle);
@@ -155,7 +125,7 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
   PhysicalPosition<std::int32_t> content_origin{};
   auto ask = [&](const char* script) {
     answered = false;
-    ask_page(view, script, [&](std::string text) {
+    app.ask(view, script, [&](std::string text) {
       page_answer = std::move(text);
       answered = true;
     });
@@ -163,32 +133,20 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
 
   // Asks the page, again and again, until `script` gives `expected`.
   auto page_says = [&](const char* script, std::string expected) {
-    auto asking = std::make_shared<bool>(false);
-    auto done = std::make_shared<bool>(false);
-    return [&, script, expected, asking, done]() -> bool {
-      if (*done) return true;
-      if (!*asking) {
-        *asking = true;
-        ask_page(view, script, [&page_answer, expected, asking, done](std::string text) {
-          *asking = false;
-          *done = text == expected;
-          page_answer = std::move(text);
-        });
-      }
-      return false;
-    };
+    return app.page_answers("main", script, [&page_answer, expected](const std::string& text) {
+      page_answer = text;
+      return text == expected;
+    });
   };
 
-  LoopSteps script(
+  std::vector<std::string> seen;
+  const RunResult run = app.run(
       {
           {"the window is shown with its page loaded",
            [&] {
-             auto main = handle.manager().get_window("main");
-             if (!main) return false;
-             auto native = main->dispatcher().window_handle();
-             if (!native) return false;
-             window = reinterpret_cast<GtkWindow*>(*native);
-             view = find_widget<WebKitWebView>(GTK_WIDGET(window), WEBKIT_TYPE_WEB_VIEW);
+             const auto main = app.shown("main");
+             window = main.window;
+             view = main.view;
              return view != nullptr && gtk_widget_get_mapped(GTK_WIDGET(view)) != FALSE &&
                     webkit_web_view_get_estimated_load_progress(view) >= 1.0 && gtk_window_is_active(window) != FALSE;
            },
@@ -246,7 +204,7 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
              content_origin = *origin;
              ASSERT_TRUE(menus.popup(*main, *popup_menu, runtime::Position{LogicalPosition<double>{100, 100}}));
            }},
-          {"the pop-up is shown", [&] { return mapped_popup() != nullptr; },
+          {"the pop-up is shown", polled([&] { return mapped_popup() != nullptr; }),
            [&] {
              pointer.move_to(content_origin.x + 120, content_origin.y + 110);
              pointer.press();
@@ -257,19 +215,16 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
              keyboard.chord({"Control_L", "w"});
            }},
       },
-      [] { gtk_main_quit(); }, 1000);  // 20 s
-  script.start();
+      std::chrono::seconds(20), [&](const AppHandle&, RunEvent& event) {
+        if (const auto* menu = std::get_if<app_event::MenuEvent>(&event)) log.push_back("callback " + menu->event.id);
+        if (const auto* w = std::get_if<app_event::WindowEvent>(&event)) {
+          if (std::holds_alternative<runtime::window_event::CloseRequested>(w->event))
+            seen.push_back("close requested");
+          if (std::holds_alternative<runtime::window_event::Destroyed>(w->event)) seen.push_back("destroyed");
+        }
+      });
 
-  std::vector<std::string> seen;
-  const int status = app.run_return([&](const AppHandle&, RunEvent& event) {
-    if (const auto* menu = std::get_if<app_event::MenuEvent>(&event)) log.push_back("callback " + menu->event.id);
-    if (const auto* w = std::get_if<app_event::WindowEvent>(&event)) {
-      if (std::holds_alternative<runtime::window_event::CloseRequested>(w->event)) seen.push_back("close requested");
-      if (std::holds_alternative<runtime::window_event::Destroyed>(w->event)) seen.push_back("destroyed");
-    }
-  });
-
-  EXPECT_EQ(script.stuck_at(), "") << "last page answer: " << page_answer;
+  EXPECT_EQ(run.stuck_at, "") << "last page answer: " << page_answer;
   // Titles with their mnemonics; Help has nothing to show on Linux.
   EXPECT_EQ(titles, (std::vector<std::string>{"Tovenmark Dev", "_File", "_Edit", "_View", "_Window", "Test"}));
   // Hide, Hide Others and Services mean nothing on Linux.
@@ -283,10 +238,7 @@ TEST(Menus, TheProductWindowShowsItsMenuAndKeysReachThePageBeforeTheMenu) {
   EXPECT_EQ((std::vector<std::string>(log.begin(), log.begin() + 3)),
             (std::vector<std::string>{"global " + k, "window main " + k, "callback " + k}));
   EXPECT_EQ(seen, (std::vector<std::string>{"close requested", "destroyed"}));
-  EXPECT_EQ(status, 0);
-
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

@@ -3,23 +3,19 @@
 // application registers) that calls the path commands (its first call carries
 // headers and so goes over the "ipc" scheme, the others are small JSON calls
 // that it posts), then the same page with connections blocked, whose first
-// call fails over the scheme so that every call goes over posted messages, then the same page served from 127.0.0.1 (a remote page), which
-// is refused every command. Every page reads the separators the plugin's
+// call fails over the scheme so that every call goes over posted messages,
+// then the same page served from 127.0.0.1 (a remote page), which is refused
+// every command. Every page reads the separators the plugin's
 // script defines. XDG_DATA_HOME is the test's own, set before the start.
 //
-// The whole sequence runs once per process; the cases read its outcome.
+// The whole sequence runs once per process (AppRun); the cases read its outcome.
 
-#include "loop_steps.hpp"
-#include "page_reports.hpp"
+#include "app_run.hpp"
 #include "page_server.hpp"
-#include "tovenmark/context.hpp"
-#include "veyra/facility/gtk/gtk_facility.hpp"
-#include "veyra/startup/builder.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -78,92 +74,35 @@ const std::string kSchemePage = "testapp://localhost/path.html";
 const std::string kMessagePage = "testapp://localhost/path-messages.html";
 
 struct Outcome {
-  std::string failure;
-  std::string stuck_at;
+  RunResult run;
   std::filesystem::path data_home;
   boost::json::object scheme;
   boost::json::object message;
   boost::json::object remote;
-  int status = -1;
 };
 
 Outcome run_path_pages() {
   Outcome outcome;
-  char pattern[] = "/tmp/veyra-e2e-path-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    outcome.failure = "no temporary directory";
-    return outcome;
-  }
-  const std::filesystem::path home = pattern;
-  outcome.data_home = home / "data";
-  setenv("XDG_DATA_HOME", outcome.data_home.c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-
   PageServer server({{"/path.html", Page{"text/html; charset=utf-8", path_page(false)}}});
   const std::string remote_url = server.url("/path.html");
 
-  auto facility = facility::gtk::GtkFacility::create("veyra-e2e-path");
-  if (!facility) {
-    outcome.failure = facility.error();
-    return outcome;
-  }
   // The product's context, access tables included; only the start page differs.
-  auto context = tovenmark::make_context(tovenmark::assets());
-  context.config.app.windows.resize(1);
-  context.config.app.windows[0].label = "main";
-  context.config.app.windows[0].url = config::WebviewUrl::from_text(kSchemePage);
-  Builder builder("linux");
-  builder.register_uri_scheme_protocol("testapp",
-                                       page_scheme({{kSchemePage, path_page(false)}, {kMessagePage, path_page(true)}}));
-  auto built = std::move(builder).build(std::move(context), **facility);
-  if (!built) {
-    outcome.failure = built.error().text();
-    return outcome;
-  }
-  App app = std::move(*built);
-  const AppHandle handle = app.handle();
-
-  auto view = [&] { return webview_of(handle, "main"); };
-  auto go_to = [&](const std::string& url) { webkit_web_view_load_uri(view(), url.c_str()); };
-  auto close_main = [&] {
-    if (auto main = handle.manager().get_window("main")) {
-      (void)main->dispatcher().destroy();
-    } else {
-      gtk_main_quit();
-    }
-  };
-  LoopSteps steps(
-      {
-          {"the page calling over the scheme reports", report_of(view, kSchemePage, outcome.scheme),
-           [&] { go_to(kMessagePage); }},
-          {"the page calling over messages reports", report_of(view, kMessagePage, outcome.message),
-           [&] { go_to(remote_url); }},
-          {"the remote page reports", report_of(view, remote_url, outcome.remote), close_main},
-      },
-      close_main, 2000);  // generous: the machine may be busy
-  steps.start();
-  outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
-  outcome.stuck_at = steps.stuck_at();
-
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
+  AppRun app("veyra-e2e-path");
+  outcome.data_home = app.home() / "data";
+  app.pages({{"main", kSchemePage}});
+  app.builder().register_uri_scheme_protocol(
+      "testapp", page_scheme({{kSchemePage, path_page(false)}, {kMessagePage, path_page(true)}}));
+  outcome.run = app.run({
+      {"the page calling over the scheme reports", app.report("main", kSchemePage, outcome.scheme),
+       [&] { app.go_to("main", kMessagePage); }},
+      {"the page calling over messages reports", app.report("main", kMessagePage, outcome.message),
+       [&] { app.go_to("main", remote_url); }},
+      {"the remote page reports", app.report("main", remote_url, outcome.remote), app.close_all()},
+  });
   return outcome;
 }
 
-class PathPages : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!outcome_) outcome_ = new Outcome(run_path_pages());
-  }
-  void SetUp() override {
-    ASSERT_EQ(outcome().failure, "");
-    EXPECT_EQ(outcome().stuck_at, "");
-  }
-  static const Outcome& outcome() { return *outcome_; }
-
- private:
-  static inline Outcome* outcome_ = nullptr;
-};
+class PathPages : public RunOnce<Outcome, run_path_pages> {};
 
 std::string answered(const std::string& text) {
   return "answered: " + boost::json::serialize(boost::json::value(text));
@@ -216,7 +155,7 @@ TEST_F(PathPages, ARemotePageIsRefusedEveryCommand) {
   EXPECT_EQ(member(outcome().remote, "blocked"), "0");
 }
 
-TEST_F(PathPages, TheApplicationEndsWithItsWindow) { EXPECT_EQ(outcome().status, 0); }
+TEST_F(PathPages, TheApplicationEndsWithItsWindow) { EXPECT_EQ(outcome().run.status, 0); }
 
 }  // namespace
 }  // namespace veyra::e2e

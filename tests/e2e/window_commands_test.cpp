@@ -13,20 +13,16 @@
 //   close (its page keeps it open) and finally destroys every window, which
 //   ends the application.
 //
-// The whole sequence runs once per process (the binary is one test program
-// for CTest); the cases read its outcome.
+// The whole sequence runs once per process (AppRun; the binary is one test
+// program for CTest); the cases read its outcome.
 
-#include "loop_steps.hpp"
+#include "app_run.hpp"
 #include "session_bus.hpp"
-#include "shell_fixture.hpp"
 #include "tovenmark/access_tables.hpp"
-#include "tovenmark/context.hpp"
 #include "veyra/app/app_manager.hpp"
 #include "veyra/e2e/window_commands_invoke.js.hpp"
 #include "veyra/e2e/window_commands_main.html.hpp"
-#include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/ipc/access/core_manifests.hpp"
-#include "veyra/startup/builder.hpp"
 #include "x_placement.hpp"
 #include "x_pointer.hpp"
 
@@ -37,7 +33,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,8 +107,13 @@ struct Answer {
 };
 
 // main thread. Calls `command` with `args` from the page in `view`; `into`
-// gets the answer (it must outlive the loop).
-void page_invoke(WebKitWebView* view, const std::string& command, const boost::json::value& args, Answer& into) {
+// gets the answer (it must outlive the loop), then `answered` runs.
+void page_invoke(WebKitWebView* view, const std::string& command, const boost::json::value& args, Answer& into,
+                 std::function<void()> answered) {
+  struct Call {
+    Answer& into;
+    std::function<void()> answered;
+  };
   into = Answer{};
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
@@ -123,54 +123,43 @@ void page_invoke(WebKitWebView* view, const std::string& command, const boost::j
       view, kInvokeBody.data(), static_cast<gssize>(kInvokeBody.size()), g_variant_builder_end(&builder), nullptr,
       nullptr, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
-        auto& answer = *static_cast<Answer*>(data);
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        auto& answer = call->into;
         answer.answered = true;
         JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
         if (value == nullptr) {
           answer.value = "the page is gone";
-          return;
+        } else {
+          gchar* text = jsc_value_to_string(value);
+          boost::system::error_code ec;
+          auto parsed = boost::json::parse(text, ec);
+          g_free(text);
+          g_object_unref(value);
+          if (ec || !parsed.is_object()) {
+            answer.value = "unreadable answer";
+          } else {
+            answer.ok = parsed.as_object()["ok"].as_bool();
+            answer.value = parsed.as_object()["value"];
+          }
         }
-        gchar* text = jsc_value_to_string(value);
-        boost::system::error_code ec;
-        auto parsed = boost::json::parse(text, ec);
-        g_free(text);
-        g_object_unref(value);
-        if (ec || !parsed.is_object()) {
-          answer.value = "unreadable answer";
-          return;
-        }
-        answer.ok = parsed.as_object()["ok"].as_bool();
-        answer.value = parsed.as_object()["value"];
+        call->answered();
       },
-      &into);
-}
-
-template <typename T>
-T* find_widget(GtkWidget* widget, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return reinterpret_cast<T*>(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  T* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
-    found = find_widget<T>(GTK_WIDGET(c->data), type);
-  }
-  g_list_free(children);
-  return found;
+      new Call{into, std::move(answered)});
 }
 
 // ---------------------------------------------------------------------------
 // What the run saw.
 
 // A window of the run: its GTK window, web view and X window, once there.
-struct Shown {
+struct Placed {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   XWindow xid = 0;
 };
 
 // The web view's place in its top-level window, as GTK laid it out.
-XRect view_rect(const Shown& shown) {
+XRect view_rect(const Placed& shown) {
   int x = 0;
   int y = 0;
   gtk_widget_translate_coordinates(GTK_WIDGET(shown.view), GTK_WIDGET(shown.window), 0, 0, &x, &y);
@@ -186,9 +175,7 @@ struct Geometry {
 };
 
 struct Outcome {
-  std::string failure;  // set when the run could not be made
-  std::string stuck_at;
-  int status = -1;
+  RunResult run;
 
   // main, under the product's tables.
   std::map<std::string, Answer> reads;
@@ -266,55 +253,26 @@ bool maximized_state(const std::vector<std::string>& state) {
          std::ranges::find(state, "_NET_WM_STATE_MAXIMIZED_HORZ") != state.end();
 }
 
-// The run's own data and cache directories, removed with it.
-struct TemporaryHome {
-  TemporaryHome() {
-    char pattern[] = "/tmp/veyra-e2e-window-commands-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    path = pattern;
-    setenv("XDG_DATA_HOME", (path / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (path / "cache").c_str(), 1);
-  }
-  ~TemporaryHome() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  TemporaryHome(const TemporaryHome&) = delete;
-  TemporaryHome& operator=(const TemporaryHome&) = delete;
-
-  std::filesystem::path path;
-};
-
 Outcome run_window_commands() {
   Outcome outcome;
   // What page callbacks write to lives longer than the application.
   std::string main_listening;
   Answer last_destroy;  // never comes: the page goes with its window
-  const TemporaryHome home;
-  if (home.path.empty()) {
-    outcome.failure = "no temporary directory";
-    return outcome;
-  }
-
   SessionBus bus;
   if (bus.address().empty()) {
-    outcome.failure = "no session bus";
+    outcome.run.failure = "no session bus";
     return outcome;
   }
   setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  LauncherEntryListener launcher(bus.address(),
-                                 [&](const LauncherUpdate& u) { outcome.launcher_updates.push_back(u); });
-
   // No accessibility bridge: it would start services on the test's bus.
   setenv("NO_AT_BRIDGE", "1", 1);
-  auto facility = facility::gtk::GtkFacility::create("veyra-e2e-window-commands");
-  if (!facility) {
-    outcome.failure = facility.error();
-    return outcome;
-  }
-  auto context = tovenmark::make_context(tovenmark::assets());
-  context.config.app.windows.resize(1);
-  context.config.app.windows[0].url = config::WebviewUrl::from_text(kMainPage);
+  AppRun app("veyra-e2e-window-commands");
+  LauncherEntryListener launcher(bus.address(), [&](const LauncherUpdate& u) {
+    outcome.launcher_updates.push_back(u);
+    app.changed();
+  });
+
+  app.pages({{"main", kMainPage}});
   config::WindowConfig driver;
   driver.label = "driver";
   driver.title = "driver";
@@ -324,35 +282,24 @@ Outcome run_window_commands() {
   driver.x = 1340;
   driver.y = 100;
   driver.focus = false;
-  context.config.app.windows.push_back(std::move(driver));
-  context.runtime_authority = test_authority();
-  Builder builder("linux");
-  builder.register_uri_scheme_protocol("testapp", test_scheme());
-  auto built = std::move(builder).build(std::move(context), **facility);
-  if (!built) {
-    outcome.failure = built.error().text();
-    return outcome;
-  }
-  App app = std::move(*built);
-  const AppHandle handle = app.handle();
+  app.context().config.app.windows.push_back(std::move(driver));
+  app.context().runtime_authority = test_authority();
+  app.builder().register_uri_scheme_protocol("testapp", test_scheme());
 
   XPlacement x;
   XProbe probe;
   XPointer pointer;
-  Shown main;
-  Shown driver_window;
-  Shown second;
+  Placed main;
+  Placed driver_window;
+  Placed second;
 
   // The window `label` once it is shown with its page loaded and managed.
-  auto shown = [&](const char* label, Shown& into) {
+  auto shown = [&](const char* label, Placed& into) {
     return [&, label] {
       if (into.xid == 0) {
-        auto window = handle.manager().get_window(label);
-        if (!window) return false;
-        auto native = window->dispatcher().window_handle();
-        if (!native) return false;
-        into.window = reinterpret_cast<GtkWindow*>(*native);
-        into.view = find_widget<WebKitWebView>(GTK_WIDGET(into.window), WEBKIT_TYPE_WEB_VIEW);
+        const auto found = app.shown(label);
+        into.window = found.window;
+        into.view = found.view;
         if (into.view == nullptr || gtk_widget_get_mapped(GTK_WIDGET(into.window)) == FALSE) return false;
         into.xid = XPlacement::xid_of(into.window);
       }
@@ -360,29 +307,22 @@ Outcome run_window_commands() {
              x.client(into.xid).has_value();
     };
   };
-  auto geometry = [&](const Shown& s) { return Geometry{x.client(s.xid), x.frame(s.xid), view_rect(s)}; };
+  auto geometry = [&](const Placed& s) { return Geometry{x.client(s.xid), x.frame(s.xid), view_rect(s)}; };
   // GTK has laid the web view out for the client's current size.
-  auto settled = [&](const Shown& s) {
+  auto settled = [&](const Placed& s) {
     const auto g = geometry(s);
     return g.client && g.view.width == g.client->width && g.view.y + g.view.height == g.client->height;
   };
   // Asks the page `script` until the answer is `expected`; the last answer lands in `last`.
-  auto page_says = [&](WebKitWebView** view, std::string script, std::string expected, std::string& last) {
-    auto asking = std::make_shared<bool>(false);
-    auto done = std::make_shared<bool>(false);
-    return [&, view, script, expected, asking, done]() -> bool {
-      if (*done) return true;
-      if (!*asking) {
-        *asking = true;
-        ask_page(*view, script.c_str(), [&last, expected, asking, done](std::string text) {
-          *asking = false;
-          *done = text == expected;
-          last = std::move(text);
-        });
-      }
-      return false;
-    };
+  auto page_says = [&](const char* label, std::string script, std::string expected, std::string& last) {
+    return app.page_answers(label, std::move(script), [&last, expected](const std::string& text) {
+      last = text;
+      return text == expected;
+    });
   };
+  // Calls from a page: each answer is a change the steps read.
+  auto page_invoke = [&](WebKitWebView* view, const std::string& command, const boost::json::value& args,
+                         Answer& into) { e2e::page_invoke(view, command, args, into, app.notifier()); };
   auto answered = [](const std::vector<const Answer*>& answers) {
     return [answers] { return std::ranges::all_of(answers, [](const Answer* a) { return a->answered; }); };
   };
@@ -407,12 +347,12 @@ Outcome run_window_commands() {
                                                "outer_position", "is_maximized", "current_monitor"};
   const std::vector<std::string> main_webview_reads = {"get_all_webviews", "webview_size", "webview_position"};
 
-  std::vector<LoopSteps::Step> steps = {
+  std::vector<Step> steps = {
       {"both windows are shown and main's page listens for close requests",
-       [&, main_shown = shown("main", main), driver_shown = shown("driver", driver_window),
-        listening = page_says(&main.view, "typeof window.listening", "number", main_listening)] {
-         return main_shown() && driver_shown() && settled(main) && listening();
-       },
+       polled([&, main_shown = shown("main", main), driver_shown = shown("driver", driver_window),
+               listening = page_says("main", "typeof window.listening", "number", main_listening)] {
+         return main_shown() && driver_shown() && settled(main) && listening.check();
+       }),
        [&] {
          for (const auto& name : main_reads) {
            page_invoke(main.view, "plugin:window|" + name, boost::json::object{}, outcome.reads[name]);
@@ -437,11 +377,10 @@ Outcome run_window_commands() {
          outcome.work_area = x.work_area();
          double_click(300);
        }},
-      {"a double click on the drag region maximizes the window",
-       [&] {
+      {"a double click on the drag region maximizes the window", polled([&] {
          const auto frame = x.frame(main.xid);
          return maximized_state(probe.net_wm_state(main.xid)) && frame && frame == outcome.work_area && settled(main);
-       },
+       }),
        [&] {
          outcome.maximized = geometry(main);
          page_invoke(main.view, "plugin:window|is_maximized", boost::json::object{}, outcome.maximized_answer);
@@ -449,13 +388,12 @@ Outcome run_window_commands() {
        }},
       {"main's page reads the maximized window", answered({&outcome.maximized_answer, &outcome.maximized_inner_size}),
        [&] { double_click(700); }},
-      {"a second double click restores it",
-       [&] {
+      {"a second double click restores it", polled([&] {
          if (maximized_state(probe.net_wm_state(main.xid)) || !settled(main)) return false;
          const auto g = geometry(main);
          return outcome.main_at_reads.client && g.client && g.client->width == outcome.main_at_reads.client->width &&
                 g.client->height == outcome.main_at_reads.client->height;
-       },
+       }),
        [&] {
          outcome.restored = geometry(main);
          page_invoke(main.view, "plugin:window|is_maximized", boost::json::object{}, outcome.restored_answer);
@@ -464,24 +402,22 @@ Outcome run_window_commands() {
        [&] {
          from_driver("plugin:window|set_title", {{"value", kDriverTitle}}, outcome.set_title);
        }},
-      {"the driver's new title reaches X",
-       [&] {
+      {"the driver's new title reaches X", polled([&] {
          outcome.driver_x_title = probe.net_wm_name(driver_window.xid);
          return outcome.set_title.answered && outcome.driver_x_title == kDriverTitle;
-       },
+       }),
        [] {}},
   };
 
   outcome.set_size.resize(size_cases().size());
   outcome.sized.resize(size_cases().size());
   for (std::size_t i = 0; i < size_cases().size(); ++i) {
-    steps.push_back({"the driver's size request " + std::to_string(i) + " reaches X",
-                     [&, i] {
+    steps.push_back({"the driver's size request " + std::to_string(i) + " reaches X", polled([&, i] {
                        const auto& c = size_cases()[i];
                        if (!outcome.set_size[i].answered || !settled(driver_window)) return false;
                        outcome.sized[i] = geometry(driver_window);
                        return outcome.sized[i].view.width == c.width && outcome.sized[i].view.height == c.height;
-                     },
+                     }),
                      [] {}});
     // Each request is sent once the step before it is done.
     auto& previous = steps[steps.size() - 2].act;
@@ -493,14 +429,13 @@ Outcome run_window_commands() {
   outcome.set_position.resize(position_cases().size());
   outcome.moved.resize(position_cases().size());
   for (std::size_t i = 0; i < position_cases().size(); ++i) {
-    steps.push_back({"the driver's move request " + std::to_string(i) + " reaches X",
-                     [&, i] {
+    steps.push_back({"the driver's move request " + std::to_string(i) + " reaches X", polled([&, i] {
                        const auto& c = position_cases()[i];
                        if (!outcome.set_position[i].answered) return false;
                        outcome.moved[i] = geometry(driver_window);
                        return outcome.moved[i].frame && outcome.moved[i].frame->x == c.x &&
                               outcome.moved[i].frame->y == c.y;
-                     },
+                     }),
                      [] {}});
     auto& previous = steps[steps.size() - 2].act;
     previous = [&, i, before = previous] {
@@ -535,11 +470,11 @@ Outcome run_window_commands() {
                          outcome.created);
            }},
           {"the created window shows its page",
-           [&, second_shown = shown("second", second),
-            page = page_says(&second.view, "document.body.dataset.page", "second page: " + kSecondPage,
-                             outcome.second_page)] {
-             return outcome.created.answered && second_shown() && settled(second) && page();
-           },
+           polled([&, second_shown = shown("second", second),
+                   page = page_says("second", "document.body.dataset.page", "second page: " + kSecondPage,
+                                    outcome.second_page)] {
+             return outcome.created.answered && second_shown() && settled(second) && page.check();
+           }),
            [&] {
              outcome.second = geometry(second);
              outcome.second_x_title = probe.net_wm_name(second.xid);
@@ -552,9 +487,9 @@ Outcome run_window_commands() {
              from_driver("plugin:window|close", {{"label", "main"}}, outcome.close);
            }},
           {"main's page hears the close request",
-           [&, heard = page_says(&main.view, "String(window.closeRequests)", "1", outcome.close_requests)] {
-             return outcome.close.answered && heard();
-           },
+           polled([&, heard = page_says("main", "String(window.closeRequests)", "1", outcome.close_requests)] {
+             return outcome.close.answered && heard.check();
+           }),
            [&] {
              outcome.main_kept = x.is_managed(main.xid) && x.client(main.xid).has_value();
              page_invoke(main.view, "plugin:window|is_visible", boost::json::object{}, outcome.main_alive);
@@ -564,18 +499,14 @@ Outcome run_window_commands() {
              from_driver("plugin:window|destroy", {{"label", "main"}}, outcome.destroy_main);
            }},
           {"destroying main takes its window away",
-           [&] {
-             return outcome.destroy_main.answered && !x.is_managed(main.xid) && !handle.manager().get_window("main");
-           },
+           polled([&] { return outcome.destroy_main.answered && !x.is_managed(main.xid) && !app.window("main"); }),
            [&] {
              outcome.main_gone = true;
              from_driver("plugin:window|destroy", {{"label", "second"}}, outcome.destroy_second);
            }},
-          {"destroying the created window takes it away",
-           [&] {
-             return outcome.destroy_second.answered && !x.is_managed(second.xid) &&
-                    !handle.manager().get_window("second");
-           },
+          {"destroying the created window takes it away", polled([&] {
+             return outcome.destroy_second.answered && !x.is_managed(second.xid) && !app.window("second");
+           }),
            [&] {
              outcome.second_gone = true;
              // The last window: the application ends.
@@ -583,31 +514,14 @@ Outcome run_window_commands() {
            }},
       });
 
-  LoopSteps sequence(
-      std::move(steps), [] { gtk_main_quit(); }, 1500);  // 30 s a step: the machine may be busy
-  sequence.start();
-  outcome.status = app.run_return([](const AppHandle&, RunEvent&) {});
-  outcome.stuck_at = sequence.stuck_at();
+  outcome.run = app.run(std::move(steps), std::chrono::seconds(30));  // the machine may be busy
   return outcome;
 }
 
 // ---------------------------------------------------------------------------
 // The cases.
 
-class WindowCommands : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!outcome_) outcome_ = new Outcome(run_window_commands());
-  }
-  void SetUp() override {
-    ASSERT_EQ(outcome().failure, "");
-    EXPECT_EQ(outcome().stuck_at, "");
-  }
-  static const Outcome& outcome() { return *outcome_; }
-
- private:
-  static inline Outcome* outcome_ = nullptr;
-};
+class WindowCommands : public RunOnce<Outcome, run_window_commands> {};
 
 std::string json(const boost::json::value& v) { return boost::json::serialize(v); }
 std::string size_json(int width, int height) { return json({{"width", width}, {"height", height}}); }
@@ -755,7 +669,7 @@ TEST_F(WindowCommands, ACloseThePageListensForLeavesTheWindowAndDestroyEndsTheAp
   EXPECT_TRUE(o.main_gone);
   EXPECT_EQ(o.destroy_second.text(), "ok null");
   EXPECT_TRUE(o.second_gone);
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.run.status, 0);
 }
 
 }  // namespace
