@@ -98,7 +98,7 @@ TEST(ArgumentReader, ABytesPayloadFailsTheFirstKeyedRowRequiredOrNot) {
   constexpr std::array kOnlyOptional{argument<&OnlyOptional::label>("label")};
   auto optional = read_arguments_from_bytes(kOnlyOptional);
   ASSERT_FALSE(optional.has_value());
-  EXPECT_EQ(optional.error().message("is_maximized"),
+  EXPECT_EQ(ipc::argument_error_text(optional.error(), "is_maximized"),
             "command is_maximized expected a value for key label but the IPC call used a bytes payload");
 
   // No keyed row: nothing to read, so the defaults.
