@@ -59,7 +59,7 @@ TEST(AssetScheme, ConfiguredHeadersComeFirstInTheirOrderThenTheOriginThenTypeAnd
   headers.access_control_allow_credentials = text("true");
   headers.x_content_type_options = text("nosniff");
   security.headers = headers;
-  const AssetServer server{assets, security, "veyra://localhost", {}, [] { return std::uint64_t{7}; }};
+  const AssetServer server{assets, security, "veyra://localhost", {}, {}, [] { return std::uint64_t{7}; }};
   const auto response = answer_asset_request(get("veyra://localhost/"), server);
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.headers, (HttpHeaders{{"Access-Control-Allow-Credentials", "true"},
@@ -119,7 +119,7 @@ TEST(AssetScheme, TheWebResourceHandlerSeesTheFinishedAnswer) {
   FakeAssets assets;
   assets.assets = {{"/index.html", "<p>"}};
   std::string seen;
-  const AssetServer server{assets, {}, "veyra://localhost",
+  const AssetServer server{assets, {}, "veyra://localhost", {},
                            [&](const facility::HttpRequest& request, facility::HttpResponse& response) {
                              seen = request.uri;
                              response.headers.emplace_back("X-Extra", "1");
