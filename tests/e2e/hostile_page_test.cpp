@@ -12,6 +12,7 @@
 #include "loop_steps.hpp"
 #include "page_reports.hpp"
 #include "tovenmark/context.hpp"
+#include "veyra/app/app_manager.hpp"
 #include "veyra/core/line_budget.hpp"
 #include "veyra/facility/gtk/gtk_facility.hpp"
 #include "veyra/runtime/scheme_rules.hpp"
@@ -21,6 +22,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -28,6 +31,40 @@ namespace veyra::e2e {
 namespace {
 
 constexpr int kWrongKeyPosts = 20000;
+
+// main thread. The web view of the window `label`, once it exists.
+WebKitWebView* webview_of(const AppHandle& app, const std::string& label) {
+  auto window = app.manager().get_window(label);
+  if (!window) return nullptr;
+  auto native = window->dispatcher().window_handle();
+  if (!native) return nullptr;
+  return find_widget<WebKitWebView>(GTK_WIDGET(reinterpret_cast<GtkWindow*>(*native)), WEBKIT_TYPE_WEB_VIEW);
+}
+
+// A loop-step condition: true once the page at `url` in the web view that
+// `view` finds has reported into `into`.
+std::function<bool()> report_of(std::function<WebKitWebView*()> view, const std::string& url,
+                                boost::json::object& into) {
+  auto asking = std::make_shared<bool>(false);
+  auto done = std::make_shared<bool>(false);
+  const std::string script = "location.href === " + boost::json::serialize(boost::json::string_view(url)) +
+                             " && typeof window.report === 'string' ? window.report : ''";
+  return [view = std::move(view), &into, script, asking, done]() -> bool {
+    if (*done) return true;
+    WebKitWebView* web = view();
+    if (web == nullptr) return false;
+    if (!*asking) {
+      *asking = true;
+      ask_page(web, script.c_str(), [&into, asking, done](std::string text) {
+        *asking = false;
+        if (text.empty() || text == "(failed)") return;
+        into = parse_report(text);
+        *done = true;
+      });
+    }
+    return false;
+  };
+}
 
 constexpr const char* kHostileCalls = R"(
 (async () => {

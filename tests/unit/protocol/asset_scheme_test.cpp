@@ -128,7 +128,7 @@ TEST(AssetScheme, TheWebResourceHandlerSeesTheFinishedAnswer) {
   EXPECT_EQ(seen, "veyra://localhost/x");
   EXPECT_EQ(response.headers.back(), (std::pair<std::string, std::string>{"X-Extra", "1"}));
 
-  const AssetServer breaking{assets, {}, "veyra://localhost",
+  const AssetServer breaking{assets, {}, "veyra://localhost", {},
                              [](const facility::HttpRequest&, facility::HttpResponse& answer) {
                                answer.headers.emplace_back("X-Extra", "1\r\nSet-Cookie: a=b");
                              }};
