@@ -163,8 +163,8 @@ TEST_F(DispatchTest, AnswersFromWorkerThreadsArriveAndADroppedResolverRejectsOnc
 
 // A call is held while the page's web view, its window, both or nothing are
 // deleted; then its answer comes. Only a page still there receives it, and a
-// call that arrives once the web view has left the registry is refused by
-// the scheme and dropped by the message transport.
+// call that arrives once the web view has left the registry is refused with
+// the same text by both transports.
 TEST_F(DispatchTest, DeletionDuringACallTakesTheLateAnswerHarmlessly) {
   struct Case {
     const char* deleted;
@@ -186,7 +186,7 @@ TEST_F(DispatchTest, DeletionDuringACallTakesTheLateAnswerHarmlessly) {
     post_message(page, message("plugin:test|hold", nullptr));
     drain();
     ASSERT_FALSE(exchange->response.has_value());
-    const auto evaluated = view(page).evaluated.size();
+    auto evaluated = view(page).evaluated.size();
     const auto webview = manager().get_webview("main");
     ASSERT_TRUE(webview);
     const Window window = webview->window();
@@ -199,7 +199,9 @@ TEST_F(DispatchTest, DeletionDuringACallTakesTheLateAnswerHarmlessly) {
       drain();
       ASSERT_TRUE(late->response.has_value());
       EXPECT_EQ(body_text(*late->response), "failed to acquire webview reference");
-      EXPECT_EQ(view(page).evaluated.size(), evaluated);
+      ASSERT_EQ(view(page).evaluated.size(), evaluated + 1);
+      EXPECT_EQ(view(page).evaluated.back(), callback_script(22, R"("failed to acquire webview reference")"));
+      evaluated = view(page).evaluated.size();
       ASSERT_TRUE(webview->dispatcher().close());
     }
     if (c.window) {

@@ -121,8 +121,9 @@ TEST_F(ListenAroundNavigationTest, TheNewPagesListenIsKeptAndTheOldPagesLateList
   auto fresh = listen_over_scheme(3);
   run();
 
-  // Both are answered with an id; only the new page's is recorded.
-  ASSERT_THAT(message_answer(), MatchesRegex("[0-9]+"));
+  // The old page's answer goes with its document; the new page's listen is
+  // answered with an id and is the only one recorded.
+  EXPECT_EQ(message_answer(), "<none>");
   ASSERT_THAT(scheme_answer(*fresh), MatchesRegex("[0-9]+"));
   const auto fresh_id = static_cast<event::EventId>(std::stoul(scheme_answer(*fresh)));
   EXPECT_EQ(close_listeners(), std::vector<event::EventId>{fresh_id});
