@@ -197,8 +197,17 @@ test('under WebDriver the installed program\'s page has the ipc message handler'
     env.session = driver;
     // Whatever the main window shows (the web app, or the offline page without
     // a network), every frame has the handler once the extension is loaded.
-    await driver.wait(async () => await driver.executeScript(
-      'return typeof window.webkit?.messageHandlers?.ipc?.postMessage') === 'function', HANDLER_DEADLINE_MS);
+    // A question asked while the window moves to the offline page is lost
+    // with the document it was asked of: ask again.
+    await driver.wait(async () => {
+      try {
+        return await driver.executeScript(
+          'return typeof window.webkit?.messageHandlers?.ipc?.postMessage') === 'function';
+      } catch (error) {
+        if (error.name === 'NoSuchFrameError' || /unload/.test(error.message)) return false;
+        throw error;
+      }
+    }, HANDLER_DEADLINE_MS);
     env.session = undefined;
     await driver.quit();
   } catch (error) {
