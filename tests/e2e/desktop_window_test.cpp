@@ -7,6 +7,7 @@
 
 #include "fake_settings_portal.hpp"
 #include "loop_steps.hpp"
+#include "page_reports.hpp"
 #include "page_server.hpp"
 #include "session_bus.hpp"
 #include "shell_fixture.hpp"
@@ -42,19 +43,6 @@ window.loads = Number(sessionStorage.getItem('loads') || 0) + 1;
 sessionStorage.setItem('loads', String(window.loads));
 window.dark = () => matchMedia('(prefers-color-scheme: dark)').matches;
 </script></body></html>)";
-
-template <typename T>
-T* find_widget(GtkWidget* widget, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return reinterpret_cast<T*>(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  T* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
-    found = find_widget<T>(GTK_WIDGET(c->data), type);
-  }
-  g_list_free(children);
-  return found;
-}
 
 std::vector<GtkMenuItem*> bar_items(GtkMenuShell* bar) {
   std::vector<GtkMenuItem*> items;

@@ -18,6 +18,7 @@
 //   settled as the scheme settles it.
 
 #include "loop_steps.hpp"
+#include "page_reports.hpp"
 #include "page_server.hpp"
 #include "shell_fixture.hpp"
 #include "tovenmark/context.hpp"
@@ -229,19 +230,6 @@ UriSchemeProtocolHandler test_scheme() {
 // ---------------------------------------------------------------------------
 // The shell.
 
-template <typename T>
-T* find_widget(GtkWidget* widget, GType type) {
-  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return reinterpret_cast<T*>(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  T* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
-    found = find_widget<T>(GTK_WIDGET(c->data), type);
-  }
-  g_list_free(children);
-  return found;
-}
-
 // The web content processes this process started.
 std::vector<pid_t> web_processes() {
   std::vector<pid_t> found;
@@ -365,12 +353,6 @@ class Hardening : public ::testing::Test {
           return true;
         },
         std::move(then));
-  }
-
-  static std::string member(const boost::json::object& report, std::string_view name) {
-    const auto* value = report.if_contains(name);
-    if (value == nullptr) return "<absent>";
-    return value->is_string() ? std::string(value->get_string()) : boost::json::serialize(*value);
   }
 
   std::filesystem::path home_;
