@@ -215,15 +215,18 @@ TEST_F(DesktopWindowTest, ZoomReloadPrintAndTheMenusFromTheKeyboard) {
              keyboard.chord({"Control_L", "p"});
            }},
           {"the page's loop has run", [&] { return last_answer == "printed"; },
-           [&] {
-             EXPECT_EQ(mapped_print_dialogs(), 1);
+           [&] { EXPECT_EQ(mapped_print_dialogs(), 1); }},
+          // Cancelled until it is gone: a response given while the dialog is
+          // still settling can be lost.
+          {"the dialog is gone",
+           [] {
              GList* toplevels = gtk_window_list_toplevels();
              for (GList* t = toplevels; t != nullptr; t = t->next) {
                if (GTK_IS_PRINT_UNIX_DIALOG(t->data)) gtk_dialog_response(GTK_DIALOG(t->data), GTK_RESPONSE_CANCEL);
              }
              g_list_free(toplevels);
-           }},
-          {"the dialog is gone", [] { return mapped_print_dialogs() == 0; },
+             return mapped_print_dialogs() == 0;
+           },
            [&] { gtk_window_present(window); }},
           {"the window has the focus again", [&] { return gtk_window_is_active(window) != FALSE; },
            [&] {
